@@ -1,0 +1,39 @@
+// One atom, candidate word or chosen word of a sentence.
+#ifndef MORVEXA_SEGMENT_WORD_ITEM_H
+#define MORVEXA_SEGMENT_WORD_ITEM_H
+
+#include <cstdint>
+
+namespace morvexa {
+
+// Mark byte values written by segmentation and later stages.
+enum : uint8_t {
+    kMarkString = 8,          // digit run that took in a letter
+    kMarkNumber = 9,          // numeral run that stayed a number
+    kMarkLineEnd = 28,        // written without tag and space, gives no record
+    kMarkUserWord = 101,      // first item of a user-dictionary word at output
+    kMarkPersonName = 102,    // 'f': recognised person name / field word
+    kMarkSentenceBegin = 120,
+    kMarkSentenceEnd = 121,
+    kMarkNone = 255,
+};
+
+constexpr uint8_t kNoTag = 255;
+
+struct WordItem {
+    int32_t wordId = -1;  // core dictionary id, or -1
+    int32_t start = -1;   // byte offset from the sentence's first byte
+    int32_t end = -1;     // byte offset just past the word
+    double weight = 0.0;  // unigram frequency, written by best-path segmentation
+    uint8_t mark = kMarkNone;
+    uint8_t tag = kNoTag;
+};
+
+static_assert(sizeof(WordItem) == 32, "WordItem is a 32-byte record");
+
+// The empty item: id -1, offsets -1, weight 0, mark 255, tag 255.
+inline WordItem EmptyWordItem() { return WordItem{}; }
+
+}  // namespace morvexa
+
+#endif
