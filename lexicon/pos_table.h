@@ -1,0 +1,72 @@
+// Tag frequency table: for each word id of a dictionary, the tags the word
+// can carry and how often it carried each (".pos" and "nr.role" files).
+#ifndef MORVEXA_LEXICON_POS_TABLE_H
+#define MORVEXA_LEXICON_POS_TABLE_H
+
+#include <cstdint>
+#include <vector>
+
+namespace morvexa {
+
+// One candidate tag of a word. 8 bytes; the 3 reserved bytes are never read.
+struct TagEntry {
+    uint8_t tag = 255;
+    uint8_t reserved[3] = {0, 0, 0};
+    int32_t frequency = 0;
+};
+static_assert(sizeof(TagEntry) == 8, "TagEntry is an 8-byte record");
+
+inline TagEntry MakeTagEntry(uint8_t tag, int32_t frequency) {
+    TagEntry entry;
+    entry.tag = tag;
+    entry.frequency = frequency;
+    return entry;
+}
+
+// Where a word's entries lie: entries[first .. first + count - 1]; first is
+// -1 for a word without entries (count is then ignored).
+struct TagSpan {
+    int32_t first = -1;
+    int32_t count = -1;
+};
+static_assert(sizeof(TagSpan) == 8, "TagSpan is an 8-byte record");
+
+// File layout (little-endian): entryCount, wordCount (int32 each); entryCount
+// records of tag (1 byte), 3 ignored bytes, frequency (int32); wordCount
+// records of first, count (int32 each), indexed by word id.
+class CPOS {
+public:
+    CPOS() = default;
+    virtual ~CPOS() = default;
+
+    // Loads a table file. Returns false, leaving the table unchanged, when the
+    // file is missing, its size differs from what its counts require, a count
+    // or a frequency is negative, or a span points outside the entries.
+    bool Load(const char* path);
+    // Writes the table in the format Load reads (reserved bytes zero).
+    bool Save(const char* path) const;
+    // Replaces the table; validated like Load, false leaves it unchanged.
+    bool Assign(std::vector<TagEntry> newEntries, std::vector<TagSpan> newSpans);
+
+    // The word's first entry and, through *count, the number of its entries
+    // (entry order is significant: ties go to earlier entries). For an id
+    // outside 0 .. wordCount-1 or a word whose span has first -1, stores 0 and
+    // returns null. The pointer lives as long as the table's contents.
+    const TagEntry* Tags(int32_t id, int32_t* count) const;
+    // The tag of the word's first entry; 255 for an unknown id or a word
+    // without entries.
+    uint8_t FirstTag(int32_t id) const;
+
+    int32_t EntryCount() const { return entryCount; }
+    int32_t WordCount() const { return wordCount; }
+
+private:
+    std::vector<TagEntry> entries;
+    int32_t entryCount = 0;
+    int32_t wordCount = 0;
+    std::vector<TagSpan> spans;
+};
+
+}  // namespace morvexa
+
+#endif

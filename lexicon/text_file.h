@@ -1,0 +1,57 @@
+// Whole-file and line-level reading, plus the byte helpers the model stores
+// use to read and write their little-endian binary files.
+#ifndef MORVEXA_LEXICON_TEXT_FILE_H
+#define MORVEXA_LEXICON_TEXT_FILE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace morvexa {
+
+// Size of the line buffer CountLines and the tag map loader read with: a
+// line longer than kLineBufferSize - 1 bytes is read, and counted, in pieces.
+constexpr int kLineBufferSize = 1000;
+
+// Reads the whole file at `path` into a new buffer of size + 1 bytes whose
+// last byte is zero, stores it in *buffer (release with delete[]) and returns
+// the size in bytes. Returns 0 and stores null when the file cannot be opened,
+// sized, allocated for or fully read, and also for an empty file (0 means
+// failure to callers, so no buffer is handed out then).
+size_t ReadWholeFile(const char* path, char** buffer);
+
+// Counts the lines of an open text file: each successful read of at most
+// kLineBufferSize - 1 bytes counts once, so a last line without a line break
+// counts and a very long line counts once per piece. Rewinds the file before
+// and after counting. Returns 0 for an empty file or a null file; saturates
+// at INT32_MAX.
+int32_t CountLines(FILE* file);
+
+// Reads the whole file at `path` into *bytes (an empty file gives no bytes).
+// Returns false, leaving *bytes unchanged, when it cannot be opened or read.
+bool ReadFileBytes(const char* path, std::vector<uint8_t>* bytes);
+
+// Creates or empties the file at `path` and writes `bytes` into it. Returns
+// false when the file cannot be created or fully written.
+bool WriteFileBytes(const char* path, const std::vector<uint8_t>& bytes);
+
+// Little-endian int32 at `p` (no alignment needed).
+inline int32_t GetLE32(const uint8_t* p) {
+    const uint32_t v = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                       (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<int32_t>(v);
+}
+
+// Appends `value` to `out` as 4 little-endian bytes.
+inline void AppendLE32(std::vector<uint8_t>* out, int32_t value) {
+    const uint32_t v = static_cast<uint32_t>(value);
+    out->push_back(static_cast<uint8_t>(v));
+    out->push_back(static_cast<uint8_t>(v >> 8));
+    out->push_back(static_cast<uint8_t>(v >> 16));
+    out->push_back(static_cast<uint8_t>(v >> 24));
+}
+
+}  // namespace morvexa
+
+#endif
