@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lexicon/bigram.h"
+#include "lexicon/text_file.h"
+#include "lexicon/unigram.h"
+
+namespace morvexa {
+namespace {
+
+// A path unique to the running test, removed at scope exit.
+class ScratchFile {
+public:
+    explicit ScratchFile(const char* suffix) {
+        static const unsigned salt = std::random_device{}();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string name = std::string("mvx_") + info->test_suite_name() + "_" + info->name() + "_" +
+                                 std::to_string(salt) + suffix;
+        path_ = (std::filesystem::temp_directory_path() / name).string();
+    }
+    ~ScratchFile() { std::remove(path_.c_str()); }
+    const char* path() const { return path_.c_str(); }
+
+private:
+    std::string path_;
+};
+
+std::vector<uint8_t> Int32s(const std::vector<int32_t>& values) {
+    std::vector<uint8_t> bytes;
+    for (int32_t value : values) AppendLE32(&bytes, value);
+    return bytes;
+}
+
+// ---- unigram ----
+
+// wordCount 3, maxId 3 (one stored frequency beyond the word count), total 100.
+const std::vector<int32_t> kUnigramFile = {3, 3, 100, 10, 20, 70, 5};
+
+void ExpectSampleUnigram(const CUnigram& table) {
+    EXPECT_EQ(table.WordCount(), 3);
+    EXPECT_EQ(table.MaxId(), 3);
+    EXPECT_EQ(table.Total(), 100);
+    EXPECT_EQ(table.Frequency(0), 10);
+    EXPECT_EQ(table.Frequency(1), 20);
+    EXPECT_EQ(table.Frequency(2), 70);
+}
+
+TEST(CUnigramTest, LoadsHandWrittenFileAndSavesTheSameBytes) {
+    ScratchFile source(".unig");
+    ScratchFile copy("_copy.unig");
+    ASSERT_TRUE(WriteFileBytes(source.path(), Int32s(kUnigramFile)));
+    CUnigram table;
+    ASSERT_TRUE(table.Load(source.path()));
+    ExpectSampleUnigram(table);
+
+    ASSERT_TRUE(table.Save(copy.path()));
+    std::vector<uint8_t> saved;
+    ASSERT_TRUE(ReadFileBytes(copy.path(), &saved));
+    EXPECT_EQ(saved, Int32s(kUnigramFile));
+}
+
+TEST(CUnigramTest, IdsOutsideTheWordCountHaveFrequencyZero) {
+    CUnigram table;
+    ASSERT_TRUE(table.Assign(3, 100, {10, 20, 70, 5}));
+    ExpectSampleUnigram(table);
+    EXPECT_EQ(table.Frequency(-1), 0);
+    EXPECT_EQ(table.Frequency(3), 0) << "stored beyond wordCount, still outside the lookup range";
+    EXPECT_EQ(table.Frequency(4), 0);
+
+    CUnigram empty;
+    EXPECT_EQ(empty.Frequency(0), 0);
+    EXPECT_EQ(empty.WordCount(), 0);
+}
+
+TEST(CUnigramTest, EmptyTableFileLoads) {
+    ScratchFile file(".unig");
+    ASSERT_TRUE(WriteFileBytes(file.path(), Int32s({0, -1, 0})));
+    CUnigram table;
+    ASSERT_TRUE(table.Load(file.path()));
+    EXPECT_EQ(table.WordCount(), 0);
+    EXPECT_EQ(table.Frequency(0), 0);
+}
+
+TEST(CUnigramTest, DamagedFilesAreRefusedAndLeaveTheTableUnchanged) {
+    std::vector<uint8_t> truncated = Int32s(kUnigramFile);
+    truncated.pop_back();
+    std::vector<uint8_t> overlong = Int32s(kUnigramFile);
+    overlong.push_back(0);
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"empty file", {}},
+        {"header cut short", Int32s({3, 3})},
+        {"last frequency cut short", truncated},
+        {"trailing byte", overlong},
+        {"maxId + 1 below wordCount", Int32s({4, 2, 100, 10, 20, 70})},
+        {"maxId below -1", Int32s({0, -2, 0})},
+        {"negative wordCount", Int32s({-1, 3, 100, 10, 20, 70, 5})},
+        {"maxId larger than the file", Int32s({3, 0x7FFFFFFF, 100, 10, 20, 70, 5})},
+        {"negative frequency", Int32s({3, 3, 100, 10, -20, 70, 5})},
+        {"negative total", Int32s({3, 3, -100, 10, 20, 70, 5})},
+    };
+    ScratchFile good(".unig");
+    ASSERT_TRUE(WriteFileBytes(good.path(), Int32s(kUnigramFile)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CUnigram table;
+        ASSERT_TRUE(table.Load(good.path()));
+        ScratchFile bad("_bad.unig");
+        ASSERT_TRUE(WriteFileBytes(bad.path(), c.bytes));
+        EXPECT_FALSE(table.Load(bad.path()));
+        ExpectSampleUnigram(table);
+    }
+    CUnigram table;
+    ASSERT_TRUE(table.Load(good.path()));
+    EXPECT_FALSE(table.Load("/nonexistent/dir/CoreDict.unig"));
+    ExpectSampleUnigram(table);
+}
+
+// ---- bigram ----
+
+// Five words. Word 0 follows-runs {1, 3, 4}; word 1 has none; word 2 has the
+// single pair (0, 7); words 3 and 4 have none. Runs are sorted each on its
+// own: the pair list as a whole is not.
+const std::vector<BigramPair> kPairs = {{1, 11}, {3, 13}, {4, 14}, {0, 7}};
+const std::vector<BigramRange> kRanges = {{0, 2}, {-1, 99}, {3, 3}, {-1, -1}, {-1, -1}};
+
+std::vector<uint8_t> BigFile(int32_t pairCount, int32_t wordCount, const std::vector<BigramPair>& pairs,
+                             const std::vector<BigramRange>& ranges) {
+    std::vector<uint8_t> bytes;
+    AppendLE32(&bytes, pairCount);
+    AppendLE32(&bytes, wordCount);
+    for (const BigramPair& pair : pairs) {
+        AppendLE32(&bytes, pair.nextId);
+        AppendLE32(&bytes, pair.count);
+    }
+    for (const BigramRange& range : ranges) {
+        AppendLE32(&bytes, range.first);
+        AppendLE32(&bytes, range.last);
+    }
+    return bytes;
+}
+
+void ExpectSampleBigram(const CBigram& table) {
+    EXPECT_EQ(table.Count(0, 1), 11) << "first pair of a run";
+    EXPECT_EQ(table.Count(0, 3), 13);
+    EXPECT_EQ(table.Count(0, 4), 14) << "last pair of a run";
+    EXPECT_EQ(table.Count(0, 2), 0) << "between two listed ids";
+    EXPECT_EQ(table.Count(0, 0), 0) << "below the run";
+    EXPECT_EQ(table.Count(2, 0), 7) << "run of one pair";
+    EXPECT_EQ(table.Count(2, 1), 0);
+    for (int32_t next = 0; next < 5; ++next) {
+        EXPECT_EQ(table.Count(1, next), 0) << "word without pairs, next " << next;
+        EXPECT_EQ(table.Count(3, next), 0) << "word without pairs, next " << next;
+    }
+}
+
+TEST(CBigramTest, LoadsPairsBeforeRangesAndSavesTheSameBytes) {
+    ScratchFile source(".big");
+    ScratchFile copy("_copy.big");
+    const std::vector<uint8_t> bytes = BigFile(4, 5, kPairs, kRanges);
+    ASSERT_TRUE(WriteFileBytes(source.path(), bytes));
+    CBigram table;
+    ASSERT_TRUE(table.Load(source.path()));
+    EXPECT_EQ(table.PairCount(), 4);
+    EXPECT_EQ(table.WordCount(), 5);
+    ExpectSampleBigram(table);
+
+    ASSERT_TRUE(table.Save(copy.path()));
+    std::vector<uint8_t> saved;
+    ASSERT_TRUE(ReadFileBytes(copy.path(), &saved));
+    EXPECT_EQ(saved, bytes);
+}
+
+TEST(CBigramTest, IdsOutsideTheTableCountZero) {
+    CBigram table;
+    ASSERT_TRUE(table.Assign(kPairs, kRanges));
+    ExpectSampleBigram(table);
+    EXPECT_EQ(table.Count(5, 0), 0) << "prevId equal to wordCount";
+    EXPECT_EQ(table.Count(-1, 1), 0);
+    EXPECT_EQ(table.Count(0, 5), 0);
+    EXPECT_EQ(table.Count(0, -1), 0);
+
+    CBigram empty;
+    EXPECT_EQ(empty.Count(0, 0), 0);
+}
+
+TEST(CBigramTest, LongRunFindsEveryListedIdAndNothingElse) {
+    // One preceding word followed by every even id below 200.
+    std::vector<BigramPair> pairs;
+    for (int32_t id = 0; id < 200; id += 2) pairs.push_back({id, id + 1000});
+    std::vector<BigramRange> ranges(200);
+    ranges[7] = {0, static_cast<int32_t>(pairs.size()) - 1};
+    CBigram table;
+    ASSERT_TRUE(table.Assign(pairs, ranges));
+    for (int32_t next = 0; next < 200; ++next) {
+        EXPECT_EQ(table.Count(7, next), next % 2 == 0 ? next + 1000 : 0) << "next " << next;
+    }
+}
+
+TEST(CBigramTest, DamagedFilesAreRefusedAndLeaveTheTableUnchanged) {
+    std::vector<uint8_t> truncated = BigFile(4, 5, kPairs, kRanges);
+    truncated.pop_back();
+    std::vector<uint8_t> overlong = BigFile(4, 5, kPairs, kRanges);
+    overlong.push_back(0);
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"empty file", {}},
+        {"header cut short", Int32s({4})},
+        {"last range cut short", truncated},
+        {"trailing byte", overlong},
+        {"negative pair count", BigFile(-1, 5, {}, kRanges)},
+        {"negative word count", BigFile(4, -5, kPairs, {})},
+        {"pair count larger than the file", BigFile(0x7FFFFFFF, 5, kPairs, kRanges)},
+        {"range ends past the pairs", BigFile(4, 5, kPairs, {{0, 4}, {-1, 0}, {3, 3}, {-1, 0}, {-1, 0}})},
+        {"range starts below -1", BigFile(4, 5, kPairs, {{-2, 2}, {-1, 0}, {3, 3}, {-1, 0}, {-1, 0}})},
+        {"range with last before first", BigFile(4, 5, kPairs, {{2, 1}, {-1, 0}, {3, 3}, {-1, 0}, {-1, 0}})},
+        {"nextId equal to wordCount", BigFile(4, 5, {{1, 11}, {3, 13}, {5, 14}, {0, 7}}, kRanges)},
+        {"negative nextId", BigFile(4, 5, {{1, 11}, {3, 13}, {4, 14}, {-1, 7}}, kRanges)},
+        {"repeated nextId in a run", BigFile(4, 5, {{1, 11}, {3, 13}, {3, 14}, {0, 7}}, kRanges)},
+        {"decreasing nextId in a run", BigFile(4, 5, {{3, 11}, {1, 13}, {4, 14}, {0, 7}}, kRanges)},
+        {"negative pair count value", BigFile(4, 5, {{1, 11}, {3, -13}, {4, 14}, {0, 7}}, kRanges)},
+    };
+    ScratchFile good(".big");
+    ASSERT_TRUE(WriteFileBytes(good.path(), BigFile(4, 5, kPairs, kRanges)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CBigram table;
+        ASSERT_TRUE(table.Load(good.path()));
+        ScratchFile bad("_bad.big");
+        ASSERT_TRUE(WriteFileBytes(bad.path(), c.bytes));
+        EXPECT_FALSE(table.Load(bad.path()));
+        EXPECT_EQ(table.WordCount(), 5);
+        ExpectSampleBigram(table);
+    }
+    CBigram table;
+    ASSERT_TRUE(table.Load(good.path()));
+    EXPECT_FALSE(table.Load("/nonexistent/dir/BiWord.big"));
+    ExpectSampleBigram(table);
+}
+
+}  // namespace
+}  // namespace morvexa
