@@ -1,0 +1,413 @@
+#include "segment/pre_process.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "lexicon/charset.h"
+#include "lexicon/pdat.h"
+#include "segment/text_tests.h"
+
+namespace morvexa {
+namespace {
+
+// Offsets are int32: a longer text is cut into sentences of at most this many
+// bytes (plus the last character), leaving room for the column count L + 2.
+constexpr size_t kMaxSentenceBytes = 0x7FFFFF00u;
+
+constexpr int32_t kInitialMatchCapacity = 10;
+
+// 月份: a month unit followed by 份 is taken in as a whole.
+const char kMonthWord[] = "\xD4\xC2\xB7\xDD";
+
+struct CharInfo {
+    int32_t code;
+    int32_t length;  // 0 at the end of the text
+    int32_t cls;     // -1 at the end of the text and for a trailing lead byte
+};
+
+// Reads characters of one sentence's text; positions at or past `limit` read
+// as the end of the text.
+class TextReader {
+public:
+    TextReader(const char* text, int32_t limit, const CCharset& charset)
+        : text_(text), limit_(limit), charset_(charset) {}
+
+    CharInfo At(int32_t p) const {
+        if (p >= limit_) return {-1, 0, -1};
+        CharInfo ch;
+        ch.code = GetCharCode(text_ + p, ch.length);
+        ch.cls = charset_.ClassOf(static_cast<uint32_t>(ch.code));
+        return ch;
+    }
+    int32_t Limit() const { return limit_; }
+    const char* Text() const { return text_; }
+
+private:
+    const char* text_;
+    int32_t limit_;
+    const CCharset& charset_;
+};
+
+bool IsId(int32_t wordId, int32_t specialId) { return specialId >= 0 && wordId == specialId; }
+
+// Runs give characters back and take them in by their actual byte length, so
+// a table that puts a two-byte-only class on an ASCII character still yields
+// atoms of at least one character that never run past the text.
+
+// Digit run from p (just past the first character, of class c0). Returns the
+// run's end; `letter` tells whether a class-8 letter was taken in.
+int32_t ScanDigitRun(const TextReader& reader, int32_t p, int32_t c0, bool& letter) {
+    letter = false;
+    CharInfo ch = reader.At(p);
+    if (ch.length == 0) return p;
+    for (;;) {
+        const int32_t c = ch.cls;
+        if ((c == 7 && c0 == 29) || (c == 29 && c0 == 7)) break;
+        bool take = c == 5 || c == 7 || c == 29 || c == 3 || c == 4;
+        if (c == 8) {
+            take = true;
+            letter = true;
+        } else if ((c == 10 || c == 11) && !letter) {
+            take = true;
+        }
+        if (!take) break;
+        p += ch.length;
+        const CharInfo following = reader.At(p);
+        if (c == 11 && following.cls == 12) {
+            p -= ch.length;  // a class-11 character before class 12 is no digit
+            break;
+        }
+        ch = following;
+    }
+    return p;
+}
+
+bool TakenIntoNumeralRun(int32_t c) {
+    return c == 3 || c == 4 || c == 9 || c == 10 || c == 11 || c == 15 || c == 16 || c == 18;
+}
+
+// Numeral run from p (just past the first character, of class c0). Returns
+// the run's end; `pure` stays true when the run is a plain number.
+int32_t ScanNumeralRun(const TextReader& reader, int32_t p, int32_t c0, bool& pure) {
+    pure = true;
+    int32_t last = c0;
+    int32_t lastLength = 0;
+    CharInfo ch = reader.At(p);
+    while (ch.length > 0 && TakenIntoNumeralRun(ch.cls)) {
+        last = ch.cls;
+        lastLength = ch.length;
+        p += ch.length;
+        ch = reader.At(p);
+        if (last == 18) {
+            if (ch.cls != 19) return p - lastLength;  // 18 only with a following 19
+            p += ch.length;
+            ch = reader.At(p);
+            continue;
+        }
+        if (last == 11 && ch.cls == 12) return p - lastLength;
+        if (last == 3 || ch.cls == 4) pure = false;
+    }
+    if (last == 15 || last == 16) p -= lastLength;  // never the run's last character
+    return p;
+}
+
+bool IsTimeUnit(int32_t c) { return c == 16 || c == 18 || c == 21 || c == 22 || c == 25; }
+
+bool StartsWith(const char* text, const char* prefix) {
+    for (; *prefix != 0; ++text, ++prefix) {
+        if (*text != *prefix) return false;  // also stops at the text's zero
+    }
+    return true;
+}
+
+// A time or year unit directly after the number atom: joined to it, making a
+// time atom.
+void JoinUnit(const TextReader& reader, const SpecialWordIds& ids, WordItem& atom) {
+    const char* text = reader.Text();
+    const int32_t end = atom.end;
+    const CharInfo unit = reader.At(end);
+    const int32_t f = unit.cls;
+    if (IsTimeUnit(f)) {
+        if (!IsSmallNumber(text + atom.start, atom.end - atom.start)) return;
+        const int32_t after = end + unit.length;
+        const int32_t g = after >= reader.Limit() ? 0 : reader.At(after).cls;
+        if ((f == 25 && g == 26) || (f == 18 && (g == 26 || g == 27))) return;
+        atom.wordId = ids.timeWord;
+        atom.end = after;
+        if (StartsWith(text + end, kMonthWord)) atom.end = end + 4;
+    } else if (f == 23) {
+        const int32_t after = end + unit.length;
+        if (after < reader.Limit() && reader.At(after).cls == 24) return;
+        if (IsYearNumber(text + atom.start, atom.end - atom.start)) {
+            atom.end = after;
+            atom.wordId = ids.timeWord;
+        }
+    }
+}
+
+WordItem SentenceBeginItem(const SpecialWordIds& ids) {
+    WordItem item;
+    item.wordId = ids.sentenceBegin;
+    item.start = 0;
+    item.end = 0;
+    item.mark = kMarkSentenceBegin;
+    return item;
+}
+
+WordItem SentenceEndItem(const SpecialWordIds& ids, int32_t length) {
+    WordItem item;
+    item.wordId = ids.sentenceEnd;
+    item.start = length;
+    item.end = length;
+    item.mark = kMarkSentenceEnd;
+    return item;
+}
+
+}  // namespace
+
+int32_t GetCharCode(const char* text, int32_t& length) {
+    const unsigned char first = static_cast<unsigned char>(text[0]);
+    if (first == 0) {
+        length = 0;
+        return -1;
+    }
+    if (first < 0x80) {
+        length = 1;
+        return first;
+    }
+    const unsigned char second = static_cast<unsigned char>(text[1]);
+    if (second == 0) {
+        length = 1;
+        return static_cast<int32_t>(static_cast<int8_t>(first));
+    }
+    length = 2;
+    return first * 256 + second;
+}
+
+CPreProcess::CPreProcess(const CCharset& charsetTable, const CPDAT& dictionary)
+    : charset(charsetTable),
+      coreDict(dictionary),
+      matchIds(new int32_t[kInitialMatchCapacity]()),
+      matchLengths(new int32_t[kInitialMatchCapacity]()),
+      matchCapacity(kInitialMatchCapacity) {}
+
+CPreProcess::~CPreProcess() {
+    delete[] matchIds;
+    delete[] matchLengths;
+}
+
+const char* CPreProcess::Atomize(const char* text) {
+    const SpecialWordIds ids = SpecialIds();
+    const int32_t textLength =
+        static_cast<int32_t>(std::min(std::strlen(text), kMaxSentenceBytes));
+    const TextReader reader(text, textLength, charset);
+
+    atomStore.clear();
+    atomStore.push_back(SentenceBeginItem(ids));
+    bool stop = false;
+    bool doubleOpen = false;
+    bool singleOpen = false;
+    int32_t pos = 0;
+
+    // The full-width form of an ASCII mark stands for it in the dictionary.
+    auto fullWidthId = [&](const CharInfo& ch, int32_t singleId) {
+        char form[3];
+        if (ch.code > 0 && ch.code < 0x80 && ToFullWidthPunct(static_cast<char>(ch.code), form)) {
+            return coreDict.Lookup(form);
+        }
+        return singleId;
+    };
+
+    while (pos < textLength && !stop) {
+        const CharInfo ch = reader.At(pos);
+        WordItem atom;
+        atom.wordId = coreDict.SingleCharId(static_cast<uint32_t>(ch.code));
+        atom.start = pos;
+        atom.end = pos + ch.length;
+        atom.mark = static_cast<uint8_t>(ch.cls & 0xFF);
+        const int32_t c0 = ch.cls;
+
+        switch (c0) {
+        case 1:
+        case 3:
+            if (ch.code == '"') {
+                atom.wordId = doubleOpen ? ids.closeDoubleQuote : ids.openDoubleQuote;
+                doubleOpen = !doubleOpen;
+            } else if (ch.code == '\'') {
+                atom.wordId = singleOpen ? ids.closeSingleQuote : ids.openSingleQuote;
+                singleOpen = !singleOpen;
+            } else {
+                atom.wordId = fullWidthId(ch, atom.wordId);
+            }
+            break;
+        case 2:
+            stop = true;
+            atom.wordId = fullWidthId(ch, atom.wordId);
+            break;
+        case 4: {
+            int32_t p = atom.end;
+            for (CharInfo next = reader.At(p); next.cls == 4; next = reader.At(p)) p += next.length;
+            atom.end = p;
+            atom.wordId = ids.dash;
+            break;
+        }
+        case 5:
+        case 7:
+        case 29: {
+            bool letter = false;
+            atom.end = ScanDigitRun(reader, atom.end, c0, letter);
+            if (letter) {
+                atom.mark = kMarkString;
+                atom.wordId = ids.stringWord;
+            } else {
+                atom.wordId = ids.number;
+            }
+            break;
+        }
+        case 6:
+            atom.wordId = ids.number;
+            break;
+        case 8: {
+            int32_t p = atom.end;
+            for (CharInfo next = reader.At(p);; next = reader.At(p)) {
+                const int32_t c = next.cls;
+                if (!(c == 3 || c == 4 || c == 5 || c == 7 || c == 8 || c == 29)) break;
+                p += next.length;
+            }
+            atom.end = p;
+            atom.wordId = ids.stringWord;
+            break;
+        }
+        case 9:
+        case 10:
+        case 11: {
+            if (c0 == 11 && reader.At(atom.end).cls == 12) break;
+            bool pure = true;
+            atom.end = ScanNumeralRun(reader, atom.end, c0, pure);
+            if (pure) {
+                atom.wordId = ids.number;
+                atom.mark = kMarkNumber;
+            } else {
+                atom.wordId = ids.timeWord;
+            }
+            break;
+        }
+        case 13: {
+            int32_t last = 13;
+            int32_t p = atom.end;
+            for (CharInfo next = reader.At(p);
+                 next.cls == 10 || next.cls == 11 || next.cls == 13; next = reader.At(p)) {
+                last = next.cls;
+                p += next.length;
+            }
+            if (last != 13) {
+                atom.end = p;
+                atom.wordId = ids.number;
+            }
+            break;
+        }
+        case 28:
+            stop = true;
+            atom.wordId = ids.sentenceEnd;
+            break;
+        default:
+            break;
+        }
+
+        atomStore.push_back(atom);
+        WordItem* current = &atomStore.back();
+        if (IsId(current->wordId, ids.number)) {
+            const size_t i = atomStore.size() - 1;
+            WordItem& previous = atomStore[i - 1];
+            if (i >= 2 && (previous.mark == 17 || previous.mark == 20)) {
+                // A number right after a prefix joins it; the prefix's mark stays.
+                previous.end = current->end;
+                previous.wordId = ids.number;
+                atomStore.pop_back();
+                current = &atomStore.back();
+            } else {
+                JoinUnit(reader, ids, *current);
+            }
+        }
+        if (IsId(current->wordId, ids.number) || IsId(current->wordId, ids.timeWord)) {
+            const int32_t wordId = coreDict.LookupN(
+                text + current->start, static_cast<uint32_t>(current->end - current->start));
+            if (wordId >= 0) current->wordId = wordId;
+        }
+        pos = current->end;
+    }
+
+    atomStore.push_back(SentenceEndItem(ids, pos));
+    atoms = atomStore.data();
+    atomCount = static_cast<int32_t>(atomStore.size());
+    return text + pos;
+}
+
+bool CPreProcess::EndsAtAtomBoundary(int32_t i, int32_t length) const {
+    const int32_t target = atoms[i].start + length;
+    int32_t j = i + 1;
+    while (j < atomCount && atoms[j].end < target) ++j;
+    return j < atomCount && atoms[j].end == target;
+}
+
+const char* CPreProcess::BuildLattice(const char* text) {
+    const char* next = Atomize(text);
+    BuildColumns(text);
+    return next;
+}
+
+void CPreProcess::BuildColumns(const char* text) {
+    const SpecialWordIds ids = SpecialIds();
+    const WordItem& endItem = atoms[atomCount - 1];
+    const int32_t sentenceLength = endItem.start;
+    columnCount = sentenceLength + 2;
+    columnStore.assign(static_cast<size_t>(columnCount), nullptr);
+    sizeStore.assign(static_cast<size_t>(columnCount), 0);
+    itemStore.clear();
+
+    itemStore.push_back(atoms[0]);
+    sizeStore[0] = 1;
+    for (int32_t i = 1; i <= atomCount - 2; ++i) {
+        const WordItem& atom = atoms[i];
+        int32_t& size = sizeStore[static_cast<size_t>(atom.start) + 1];
+        itemStore.push_back(atom);
+        size = 1;
+
+        // Placeholder atoms and punctuation start no dictionary word; a
+        // numeral run that stayed a number does.
+        const bool alone = (IsId(atom.wordId, ids.number) && atom.mark != kMarkNumber) ||
+                           IsId(atom.wordId, ids.timeWord) ||
+                           IsId(atom.wordId, ids.stringWord) ||
+                           (atom.mark >= 1 && atom.mark <= 4) || atom.mark == kMarkLineEnd;
+        if (alone) continue;
+
+        uint32_t count = 0;
+        coreDict.AllPrefixes(text + atom.start, matchIds, matchLengths, matchCapacity, count,
+                             atom.end - atom.start);
+        for (uint32_t j = 0; j < count; ++j) {
+            const int32_t length = matchLengths[j];
+            if (!EndsAtAtomBoundary(i, length)) continue;
+            WordItem word;
+            word.wordId = matchIds[j];
+            word.start = atom.start;
+            word.end = atom.start + length;
+            word.mark = atom.mark;
+            itemStore.push_back(word);
+            ++size;
+        }
+    }
+    itemStore.push_back(endItem);
+    sizeStore[static_cast<size_t>(sentenceLength) + 1] = 1;
+
+    // Items were stored column by column in increasing column order.
+    size_t offset = 0;
+    for (size_t c = 0; c < static_cast<size_t>(columnCount); ++c) {
+        if (sizeStore[c] == 0) continue;
+        columnStore[c] = itemStore.data() + offset;
+        offset += static_cast<size_t>(sizeStore[c]);
+    }
+    columns = columnStore.data();
+    columnSizes = sizeStore.data();
+}
+
+}  // namespace morvexa

@@ -1,0 +1,88 @@
+#include "segment/segment.h"
+
+#include <cmath>
+
+#include "lexicon/bigram.h"
+#include "lexicon/unigram.h"
+
+namespace morvexa {
+
+CSegment::CSegment(const CUnigram& unigramTable, const CBigram& bigramTable)
+    : unigram(unigramTable),
+      bigram(bigramTable),
+      totalFrequency(static_cast<double>(unigramTable.Total())),
+      vocabularySize(static_cast<double>(unigramTable.WordCount())) {}
+
+CSegment::~CSegment() = default;
+
+int32_t CSegment::BestPath(WordItem* const* columns, int32_t columnCount,
+                           const int32_t* columnSizes, int32_t atomCount) {
+    const size_t columnTotal = static_cast<size_t>(columnCount);
+    columnOffsets.resize(columnTotal);
+    size_t itemTotal = 0;
+    for (size_t c = 0; c < columnTotal; ++c) {
+        columnOffsets[c] = itemTotal;
+        itemTotal += static_cast<size_t>(columnSizes[c]);
+    }
+    if (scores.size() < itemTotal) {
+        scores.resize(itemTotal);
+        successors.resize(itemTotal);
+    }
+
+    // The sentence-end item closes every path.
+    const size_t lastColumn = columnTotal - 1;
+    WordItem& endItem = columns[lastColumn][0];
+    endItem.weight = static_cast<double>(unigram.Frequency(endItem.wordId));
+    scores[columnOffsets[lastColumn]] = 0.0;
+    successors[columnOffsets[lastColumn]] = -1;
+
+    // Right to left: every successor column lies further right, so its
+    // weights and scores are final. Each term is evaluated in the order
+    // written so that exact ties resolve the same way on every build.
+    const double unigramDenominator = 0.5 * vocabularySize + totalFrequency;
+    for (size_t c = lastColumn; c-- > 0;) {
+        const int32_t size = columnSizes[c];
+        for (int32_t k = 0; k < size; ++k) {
+            WordItem& w = columns[c][k];
+            const double f = static_cast<double>(unigram.Frequency(w.wordId));
+            w.weight = f;
+            const size_t d = static_cast<size_t>(w.end) + 1;
+            const WordItem* successorColumn = columns[d];
+            const double* successorScores = scores.data() + columnOffsets[d];
+            const double bigramDenominator = 0.00001 * vocabularySize + f;
+            double best = 0.0;
+            int32_t bestIndex = 0;
+            for (int32_t e = 0; e < columnSizes[d]; ++e) {
+                const WordItem& v = successorColumn[e];
+                const double pairCount = static_cast<double>(bigram.Count(w.wordId, v.wordId));
+                const double p = (1 - lambda) * (v.weight + 0.5) / unigramDenominator +
+                                 lambda * (pairCount + 0.00001) / bigramDenominator;
+                const double s = std::log(p) + successorScores[e];
+                if (e == 0 || s > best) {
+                    best = s;
+                    bestIndex = e;
+                }
+            }
+            scores[columnOffsets[c] + static_cast<size_t>(k)] = best;
+            successors[columnOffsets[c] + static_cast<size_t>(k)] = bestIndex;
+        }
+    }
+
+    const size_t capacity = static_cast<size_t>(atomCount);
+    pathStore.assign(capacity, WordItem{});
+    path = pathStore.data();
+    pathLength = 0;
+    path[pathLength++] = columns[0][0];
+    size_t c = static_cast<size_t>(columns[0][0].end) + 1;
+    int32_t e = successors[columnOffsets[0]];
+    while (e >= 0 && static_cast<size_t>(pathLength) < capacity) {
+        const WordItem& item = columns[c][e];
+        path[pathLength++] = item;
+        const size_t nextColumn = static_cast<size_t>(item.end) + 1;
+        e = successors[columnOffsets[c] + static_cast<size_t>(e)];
+        c = nextColumn;
+    }
+    return pathLength;
+}
+
+}  // namespace morvexa
