@@ -12,6 +12,9 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#ifndef __cplusplus
+#include <stdbool.h>
+#endif
 
 #if defined(MORVEXA_BUILDING)
 #define MORVEXA_API __attribute__((visibility("default")))
@@ -52,6 +55,30 @@ _Static_assert(sizeof(WordResult) == 32, "WordResult must be 32 bytes");
 MORVEXA_API bool MORVEXA_Init(const char* path);
 /* Release everything. Always true; may be called again. */
 MORVEXA_API bool MORVEXA_Exit(void);
+
+/* Segments (tagged != 0: and tags) a text. Every word is followed by "/",
+ * its tag name and a space. The string belongs to the library and is valid
+ * until the next MORVEXA_ParagraphProcess or MORVEXA_FileProcess. Null text
+ * gives "". Null when not initialised. */
+MORVEXA_API const char* MORVEXA_ParagraphProcess(const char* text, int tagged);
+/* Analyses a text into records (tags always computed) and keeps the text for
+ * MORVEXA_KeyWord and MORVEXA_FingerPrint. *count receives the number of
+ * records; the array belongs to the library and is valid until the next
+ * record analysis. Null (and *count 0) when not initialised. */
+MORVEXA_API const WordResult* MORVEXA_ParagraphProcessA(const char* text, int* count);
+/* The same analysis; returns the number of records (0 when not initialised),
+ * to be fetched with MORVEXA_ParagraphProcessAW. */
+MORVEXA_API int MORVEXA_GetParagraphProcessAWordCount(const char* text);
+/* Copies the current records into the caller's array of `count` records,
+ * only when count equals the current record count and is positive. The
+ * weight field of the caller's records is not written. */
+MORVEXA_API void MORVEXA_ParagraphProcessAW(int count, WordResult* records);
+/* Analyses the source text file line by line into the result file.
+ * 1000000.0 on success; 0.0 when either file cannot be opened or the
+ * library is not initialised. */
+MORVEXA_API double MORVEXA_FileProcess(const char* source, const char* result, int tagged);
+/* Reserved: reads neither argument. 1.0 when initialised, else 0.0. */
+MORVEXA_API double MORVEXA_FileProcessEx(const void* a, const void* b);
 
 #ifdef __cplusplus
 }

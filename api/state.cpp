@@ -1,0 +1,126 @@
+#include "api/state.h"
+
+#include <cstring>
+#include <new>
+
+#include "api/logs.h"
+#include "api/main_system.h"
+#include "lexicon/bigram.h"
+#include "lexicon/charset.h"
+#include "lexicon/context_stat.h"
+#include "lexicon/pdat.h"
+#include "lexicon/pos_map.h"
+#include "lexicon/pos_table.h"
+#include "lexicon/trie.h"
+#include "lexicon/unigram.h"
+#include "tagging/fsa.h"
+
+namespace morvexa {
+namespace {
+
+template <class T>
+void Destroy(T*& object) {
+    delete object;
+    object = nullptr;
+}
+
+}  // namespace
+
+ProcessState& State() {
+    static ProcessState state;
+    return state;
+}
+
+std::mutex& EngineTableLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+void ReleaseStores() {
+    ProcessState& s = State();
+    Destroy(s.charset);
+    Destroy(s.coreDict);
+    Destroy(s.unigram);
+    Destroy(s.bigram);
+    Destroy(s.userDict);
+    Destroy(s.fieldDict);
+    Destroy(s.granDict);
+    delete[] s.lastText;
+    s.lastText = nullptr;
+    s.lastTextCapacity = 0;
+    Destroy(s.coreTags);
+    Destroy(s.coreContext);
+    if (s.tagMaps != nullptr) {
+        for (int i = 0; i < kTagMapCount; ++i) Destroy(s.tagMaps[i]);
+        delete[] s.tagMaps;
+        s.tagMaps = nullptr;
+    }
+    Destroy(s.fieldTags);
+    Destroy(s.granTags);
+    Destroy(s.roleTable);
+    Destroy(s.roleContext);
+    Destroy(s.nameAutomaton);
+    s.initialised = false;
+}
+
+void ReleaseEngines() {
+    ProcessState& s = State();
+    Destroy(s.mainEngine);
+    if (s.engines != nullptr) {
+        for (int32_t i = 0; i < s.engineCapacity; ++i) Destroy(s.engines[i]);
+        delete[] s.engines;
+        s.engines = nullptr;
+    }
+    s.engineCapacity = 0;
+}
+
+CMainSystem* NewEngine() {
+    ProcessState& s = State();
+    CMainSystem* engine = new (std::nothrow)
+        CMainSystem(s.charset, s.coreDict, s.unigram, s.bigram, s.userDict, s.fieldDict,
+                    s.granDict, s.coreTags, s.fieldTags, s.granTags, s.tagMaps, s.coreContext,
+                    s.roleTable, s.roleContext, s.nameAutomaton);
+    if (engine == nullptr) {
+        RunLog("Cannot build object %s.\n", "CMainSystem");
+        return nullptr;
+    }
+    if (!engine->Usable()) {
+        delete engine;
+        return nullptr;
+    }
+    return engine;
+}
+
+bool CreateEngineTable() {
+    ProcessState& s = State();
+    s.engines = new (std::nothrow) CMainSystem*[kEngineTableStep]();
+    if (s.engines == nullptr) return false;
+    s.engineCapacity = kEngineTableStep;
+    return true;
+}
+
+bool CreateLastText() {
+    ProcessState& s = State();
+    s.lastText = new (std::nothrow) char[kLastTextInitialCapacity]();
+    if (s.lastText == nullptr) return false;
+    s.lastTextCapacity = kLastTextInitialCapacity;
+    return true;
+}
+
+bool StoreLastText(const char* text) {
+    ProcessState& s = State();
+    if (text == nullptr) text = "";
+    const size_t needed = std::strlen(text) + 1;
+    if (needed > s.lastTextCapacity || s.lastText == nullptr) {
+        if (needed > UINT32_MAX) return false;
+        char* grown = new (std::nothrow) char[needed];
+        if (grown == nullptr) return false;
+        delete[] s.lastText;
+        s.lastText = grown;
+        s.lastTextCapacity = static_cast<uint32_t>(needed);
+    }
+    std::memcpy(s.lastText, text, needed);
+    return true;
+}
+
+}  // namespace morvexa
