@@ -3,6 +3,7 @@
 #ifndef MORVEXA_API_MAIN_SYSTEM_H
 #define MORVEXA_API_MAIN_SYSTEM_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "morvexa.h"
@@ -36,40 +37,78 @@ public:
     CMainSystem& operator=(const CMainSystem&) = delete;
 
     // Segments (and with tagged != 0 tags) a GBK text. The result string is
-    // owned by the engine and valid until its next ParagraphProcess.
+    // owned by the engine and valid until its next ParagraphProcess. A null
+    // or empty text gives "". Every word is followed by "/tag " (tagged) or
+    // " "; sentence-ending punctuation stands alone.
     const char* ParagraphProcess(const char* text, int tagged);
     // Analyses into records (tags always computed); returns the record count.
     // The records stay in the engine until its next ParagraphProcessA.
     int32_t ParagraphProcessA(const char* text);
-    // Analyses a text file line by line into a result file.
-    // 1000000.0 on success, 0.0 when either file cannot be opened.
+    // Analyses a text file line by line (pieces of at most 10239 bytes, never
+    // splitting a GBK character) into a result file. 1000000.0 on success,
+    // 0.0 when either file cannot be opened or a write fails.
     double FileProcess(const char* source, const char* result, int tagged);
     // Reads neither argument; returns true.
     bool FileProcessEx(const void* a, const void* b);
 
+    // Replaces the user dictionary (null: none); true.
     bool SetUserDict(CTrie* userDict);
+    // 0 without a user dictionary, otherwise adds the line ("word [tag]") and returns 1.
     int32_t AddUserWord(const char* line);
+    // -1 without a user dictionary, otherwise the deleted word's id or -1.
     int32_t DelUsrWord(const char* word);
+    // Chooses tag set 0..3 for the output; false (unchanged) for any other number.
     bool SetPOSmap(int32_t number);
     int32_t GetPOSmap() const { return tagSetNumber; }
 
     int32_t RecordCount() const { return recordCount; }
     const WordResult* Records() const { return records; }
     CTrie* UserDict() const { return userDict; }
-    // False when a component could not be created at construction.
-    bool Usable() const { return preProcessor != nullptr && segmenter != nullptr; }
+    // False when a component or a buffer could not be created at construction.
+    bool Usable() const {
+        return preProcessor != nullptr && segmenter != nullptr && posTagger != nullptr &&
+               roleTagger != nullptr && resultText != nullptr && words != nullptr &&
+               records != nullptr;
+    }
 
     // Stages of the sentence loop (output/).
-    // Copies source into dest (which may be the same array) joining items
-    // that a word of dict covers exactly; returns the new dest count.
+
+    // Copies source[1 .. sourceCount-1] into dest (which may be the same
+    // array) joining the items that one word of dict covers exactly (from an
+    // item start to an item start). A matched word gets `mark`, the first tag
+    // of its dictionary entry in `tags` (21 when there is none or no table),
+    // the start of its first item, the end of its last; it keeps its first
+    // item's core id when it covers one item and gets -1 otherwise. dest[0]
+    // is not written. Without dict the items are copied unchanged. Returns
+    // destCount. sourceCount must be at least 2 (begin and end items).
     int32_t MergeByDictionary(const char* sentence, const WordItem* source, int32_t sourceCount,
                               WordItem* dest, int32_t& destCount, const CPDAT* dict,
                               const CPOS* tags, uint8_t mark);
-    int32_t AppendResultText(const char* sentence, WordItem* items, int32_t count, int tagged);
+    // Appends the words of one merged sentence (offsets relative to
+    // `sentence`) to the result string, zero-terminated; returns its new
+    // length in bytes. Stops early, at a word boundary, only when memory for
+    // the result runs out.
+    size_t AppendResultText(const char* sentence, WordItem* items, int32_t count, int tagged);
+    // Appends one record per output word (none for mark-28 items); starts are
+    // sentenceOffset + the word's offset. Returns the new record count (the
+    // records written before memory ran out, if it does).
     int32_t AppendResultRecords(const char* sentence, WordItem* items, int32_t count,
                                 int32_t sentenceOffset);
 
 private:
+    // Runs lattice, best path, roles, names and (when posTags) tags over the
+    // sentence at `sentence`; leaves the merged sentence in words/count.
+    // Returns the position after the sentence, or null when a buffer could
+    // not grow.
+    const char* AnalyseSentence(const char* sentence, bool posTags, int32_t& count);
+    // Grow buffers before a write that would not fit; false when memory runs out.
+    bool ReserveWords(size_t items);
+    bool ReserveResult(size_t bytes);
+    bool ReserveRecords(size_t records);
+    // Writes one analysed piece to `out`; false when the write fails.
+    bool WritePiece(const char* piece, int tagged, void* out);
+    const CPOSmap* CurrentMap() const;
+
     CPreProcess* preProcessor = nullptr;
     CSegment* segmenter = nullptr;
     CCharset* charset = nullptr;
@@ -90,14 +129,15 @@ private:
     CHMMTagger* roleTagger = nullptr;
     CFSA* nameAutomaton = nullptr;
     char* resultText = nullptr;
-    int32_t resultCapacity = 0;
-    int32_t resultLength = 0;
-    int32_t recordCapacity = 0;
-    int32_t wordCapacity = 0;
+    size_t resultCapacity = 0;  // bytes
+    size_t resultLength = 0;    // bytes in use, before the terminating zero
+    size_t recordCapacity = 0;  // records
+    size_t wordCapacity = 0;    // items
     WordItem* words = nullptr;
     int32_t tagSetNumber = 0;
     int32_t recordCount = 0;
     WordResult* records = nullptr;
+    bool outputTruncated = false;  // a result buffer could not grow during this analysis
 };
 
 }  // namespace morvexa

@@ -1,0 +1,274 @@
+// The analysis engine: construction, the sentence loop and the analyses.
+#include "api/main_system.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+#include "api/logs.h"
+#include "lexicon/trie.h"
+#include "lexicon/unigram.h"
+#include "output/line_pieces.h"
+#include "segment/pre_process.h"
+#include "segment/segment.h"
+#include "segment/special_ids.h"
+#include "tagging/fsa.h"
+#include "tagging/hmm_tagger.h"
+
+namespace morvexa {
+
+namespace {
+
+constexpr size_t kInitialResultBytes = 10240;
+constexpr size_t kInitialRecords = 2048;
+constexpr size_t kInitialWords = 2048;
+constexpr uint8_t kPosDefaultTag = 21;
+constexpr uint8_t kRoleDefaultTag = 22;
+constexpr uint8_t kFieldMark = kMarkPersonName;  // 102: field words are reported as marked
+constexpr uint8_t kGranularityMark = 0;
+constexpr int32_t kTagSetCount = 4;
+
+static_assert(std::is_trivially_copyable<WordItem>::value, "words grow with realloc");
+static_assert(std::is_trivially_copyable<WordResult>::value, "records grow with realloc");
+
+// Makes room for at least `needed` elements of T in a realloc'ed buffer.
+// Sizes are computed in size_t and checked against overflow; the buffer and
+// capacity stay as they were when memory runs out.
+template <class T>
+bool GrowTo(T*& buffer, size_t& capacity, size_t needed) {
+    if (needed <= capacity && buffer != nullptr) return true;
+    if (needed > SIZE_MAX / sizeof(T)) return false;
+    void* grown = std::realloc(buffer, needed * sizeof(T));
+    if (grown == nullptr) return false;
+    buffer = static_cast<T*>(grown);
+    capacity = needed;
+    return true;
+}
+
+// Amortised growth for writes of unknown total size.
+size_t Enlarged(size_t capacity, size_t needed) {
+    const size_t doubled = capacity <= SIZE_MAX / 2 ? capacity * 2 : SIZE_MAX;
+    return doubled > needed ? doubled : needed;
+}
+
+}  // namespace
+
+CMainSystem::CMainSystem(CCharset* charset_, CPDAT* coreDict_, CUnigram* unigram_,
+                         CBigram* bigram_, CTrie* userDict_, CPDAT* fieldDict_,
+                         CPDAT* granDict_, CPOS* coreTags_, CPOS* fieldTags_, CPOS* granTags_,
+                         CPOSmap** tagMaps_, CContextStat* coreContext_, CPOS* roleTable_,
+                         CContextStat* roleContext_, CFSA* nameAutomaton_)
+    : charset(charset_),
+      coreDict(coreDict_),
+      unigram(unigram_),
+      bigram(bigram_),
+      userDict(userDict_),
+      fieldDict(fieldDict_),
+      granDict(granDict_),
+      coreTags(coreTags_),
+      fieldTags(fieldTags_),
+      granTags(granTags_),
+      tagMaps(tagMaps_),
+      coreContext(coreContext_),
+      roleTable(roleTable_),
+      roleContext(roleContext_),
+      nameAutomaton(nameAutomaton_) {
+    if (charset != nullptr && coreDict != nullptr) {
+        preProcessor = new (std::nothrow) CPreProcess(*charset, *coreDict);
+    }
+    if (preProcessor == nullptr) {
+        RunLog("Cannot build object %s.\n", "CPreProcess");
+        return;
+    }
+    if (unigram != nullptr && bigram != nullptr) {
+        segmenter = new (std::nothrow) CSegment(*unigram, *bigram);
+    }
+    if (segmenter == nullptr) {
+        RunLog("Cannot build object %s.\n", "CSegment");
+        return;
+    }
+    const double vocabulary = static_cast<double>(unigram->WordCount());
+    // The taggers need their tables; an engine without them is not usable.
+    if (coreTags != nullptr && coreContext != nullptr) {
+        posTagger = new (std::nothrow) CHMMTagger(coreTags, coreContext, vocabulary, kPosDefaultTag);
+    }
+    tagSetNumber = 0;
+    if (roleTable != nullptr && roleContext != nullptr) {
+        roleTagger =
+            new (std::nothrow) CHMMTagger(roleTable, roleContext, vocabulary, kRoleDefaultTag);
+    }
+    if (GrowTo(resultText, resultCapacity, kInitialResultBytes)) resultText[0] = '\0';
+    resultLength = 0;
+    GrowTo(records, recordCapacity, kInitialRecords);
+    recordCount = 0;
+    GrowTo(words, wordCapacity, kInitialWords);
+}
+
+CMainSystem::~CMainSystem() {
+    std::free(resultText);
+    std::free(records);
+    std::free(words);
+    delete preProcessor;
+    delete segmenter;
+    delete posTagger;
+    delete roleTagger;
+}
+
+bool CMainSystem::ReserveWords(size_t items) { return GrowTo(words, wordCapacity, items); }
+
+bool CMainSystem::ReserveResult(size_t bytes) {
+    if (bytes <= resultCapacity) return true;
+    if (GrowTo(resultText, resultCapacity, Enlarged(resultCapacity, bytes)) ||
+        GrowTo(resultText, resultCapacity, bytes)) {
+        return true;
+    }
+    outputTruncated = true;
+    return false;
+}
+
+bool CMainSystem::ReserveRecords(size_t count) {
+    if (count <= recordCapacity) return true;
+    if (GrowTo(records, recordCapacity, Enlarged(recordCapacity, count)) ||
+        GrowTo(records, recordCapacity, count)) {
+        return true;
+    }
+    outputTruncated = true;
+    return false;
+}
+
+const CPOSmap* CMainSystem::CurrentMap() const {
+    return tagMaps != nullptr ? tagMaps[tagSetNumber] : nullptr;
+}
+
+const char* CMainSystem::AnalyseSentence(const char* sentence, bool posTags, int32_t& count) {
+    count = 0;
+    const char* next = preProcessor->BuildLattice(sentence);
+    segmenter->BestPath(preProcessor->columns, preProcessor->columnCount,
+                        preProcessor->columnSizes, preProcessor->atomCount);
+    roleTagger->Tag(segmenter->path, segmenter->pathLength);
+    if (nameAutomaton != nullptr) {
+        nameAutomaton->Recognize(segmenter->path, &segmenter->pathLength,
+                                 SpecialIds().personName);
+    }
+    if (posTags) posTagger->Tag(segmenter->path, segmenter->pathLength);
+    const int32_t pathLength = segmenter->pathLength;
+    if (pathLength < 2 || !ReserveWords(static_cast<size_t>(pathLength))) return nullptr;
+    MergeByDictionary(sentence, segmenter->path, pathLength, words, count, granDict, granTags,
+                      kGranularityMark);
+    // With a granularity dictionary the field pass reads what the first pass
+    // wrote; merging in place is safe (see MergeByDictionary).
+    const WordItem* source = granDict != nullptr ? words : segmenter->path;
+    const int32_t sourceCount = granDict != nullptr ? count : pathLength;
+    MergeByDictionary(sentence, source, sourceCount, words, count, fieldDict, fieldTags,
+                      kFieldMark);
+    // A lattice that consumed nothing would loop for ever.
+    return next > sentence ? next : nullptr;
+}
+
+const char* CMainSystem::ParagraphProcess(const char* text, int tagged) {
+    static const char kEmpty[] = "";
+    if (!Usable()) return kEmpty;
+    resultLength = 0;
+    resultText[0] = '\0';
+    outputTruncated = false;
+    if (text == nullptr) return resultText;
+    const size_t n = std::strlen(text);
+    // Room for ordinary texts up front; every write still grows what it needs.
+    if (2 * wordCapacity < n) GrowTo(words, wordCapacity, n / 2 + 1024);
+    if (n <= SIZE_MAX / 6 && resultCapacity < 6 * n) GrowTo(resultText, resultCapacity, 6 * n);
+    const bool withTags = tagged != 0;
+    const char* p = text;
+    while (p != nullptr && *p != '\0') {
+        int32_t count = 0;
+        const char* next = AnalyseSentence(p, withTags, count);
+        if (count >= 2) AppendResultText(p, words, count, tagged);
+        // When the result could not grow, what was written is kept.
+        if (outputTruncated) break;
+        p = next;
+    }
+    return resultText;
+}
+
+int32_t CMainSystem::ParagraphProcessA(const char* text) {
+    recordCount = 0;
+    outputTruncated = false;
+    if (!Usable() || text == nullptr) return 0;
+    const size_t n = std::strlen(text);
+    // Record starts are int32 byte offsets.
+    if (n > static_cast<size_t>(INT32_MAX)) return 0;
+    if (2 * wordCapacity < n) GrowTo(words, wordCapacity, n / 2 + 1024);
+    if (2 * recordCapacity < n) GrowTo(records, recordCapacity, n / 2 + 1024);
+    const char* p = text;
+    while (p != nullptr && *p != '\0') {
+        int32_t count = 0;
+        const char* next = AnalyseSentence(p, true, count);
+        if (count >= 2) AppendResultRecords(p, words, count, static_cast<int32_t>(p - text));
+        if (outputTruncated) break;
+        p = next;
+    }
+    return recordCount;
+}
+
+bool CMainSystem::WritePiece(const char* piece, int tagged, void* out) {
+    const char* result = ParagraphProcess(piece, tagged);
+    const size_t length = std::strlen(result);
+    return std::fwrite(result, 1, length, static_cast<std::FILE*>(out)) == length;
+}
+
+double CMainSystem::FileProcess(const char* source, const char* result, int tagged) {
+    if (source == nullptr || result == nullptr) return 0.0;
+    std::FILE* in = std::fopen(source, "rb");
+    if (in == nullptr) return 0.0;
+    std::FILE* out = std::fopen(result, "wb");
+    if (out == nullptr) {
+        std::fclose(in);
+        return 0.0;
+    }
+    LinePieceReader reader(in);
+    char piece[LinePieceReader::kBufferBytes];
+    bool ok = true;
+    size_t length;
+    while (ok && (length = reader.Next(piece)) > 0) {
+        // A zero byte inside a line ends one text; the bytes after it are
+        // analysed as a further piece of the same line.
+        size_t begin = 0;
+        while (ok && begin < length) {
+            const size_t part = std::strlen(piece + begin);
+            if (part > 0) ok = WritePiece(piece + begin, tagged, out);
+            begin += part + 1;
+        }
+    }
+    if (reader.Failed()) ok = false;
+    std::fclose(in);
+    if (std::fclose(out) != 0) ok = false;
+    return ok ? 1000000.0 : 0.0;
+}
+
+bool CMainSystem::FileProcessEx(const void*, const void*) { return true; }
+
+bool CMainSystem::SetUserDict(CTrie* dict) {
+    userDict = dict;
+    return true;
+}
+
+int32_t CMainSystem::AddUserWord(const char* line) {
+    if (userDict == nullptr || line == nullptr) return 0;
+    userDict->AddWord(line);
+    return 1;
+}
+
+int32_t CMainSystem::DelUsrWord(const char* word) {
+    if (userDict == nullptr || word == nullptr) return -1;
+    return userDict->Delete(word);
+}
+
+bool CMainSystem::SetPOSmap(int32_t number) {
+    if (static_cast<uint32_t>(number) >= static_cast<uint32_t>(kTagSetCount)) return false;
+    tagSetNumber = number;
+    return true;
+}
+
+}  // namespace morvexa
