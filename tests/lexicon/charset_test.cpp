@@ -1,0 +1,118 @@
+#include "lexicon/charset.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lexicon/text_file.h"
+
+namespace morvexa {
+namespace {
+
+// A path unique to the running test, removed at scope exit.
+class ScratchFile {
+public:
+    explicit ScratchFile(const char* suffix) {
+        static const unsigned salt = std::random_device{}();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string name = std::string("mvx_") + info->test_suite_name() + "_" + info->name() + "_" +
+                                 std::to_string(salt) + suffix;
+        path_ = (std::filesystem::temp_directory_path() / name).string();
+    }
+    ~ScratchFile() { std::remove(path_.c_str()); }
+    const char* path() const { return path_.c_str(); }
+
+private:
+    std::string path_;
+};
+
+// A class pattern that differs between neighbouring codes and between the
+// two bytes of a code, so shifted or byte-swapped reads show.
+uint8_t SampleClass(uint32_t code) { return static_cast<uint8_t>((code * 7 + (code >> 8)) % 31); }
+
+std::vector<uint8_t> CharsetFile(int32_t header, size_t classBytes) {
+    std::vector<uint8_t> bytes;
+    AppendLE32(&bytes, header);
+    for (uint32_t code = 0; code < classBytes; ++code) bytes.push_back(SampleClass(code));
+    if (classBytes == kCharCodeCount) bytes.back() = 29;
+    return bytes;
+}
+
+void ExpectSampleClasses(const CCharset& table) {
+    for (uint32_t code : {0u, 1u, 0x41u, 0xFFu, 0x100u, 0xB0A1u, 0xFEFEu, 0xFFFEu}) {
+        EXPECT_EQ(table.ClassOf(code), SampleClass(code)) << "code " << code;
+    }
+    EXPECT_EQ(table.ClassOf(65535), 29) << "last byte of the file";
+}
+
+TEST(CCharsetTest, LoadsFileAndSavesTheSameBytes) {
+    ScratchFile source(".type");
+    ScratchFile copy("_copy.type");
+    const std::vector<uint8_t> bytes = CharsetFile(12345, kCharCodeCount);
+    ASSERT_EQ(bytes.size(), 65540u);
+    ASSERT_TRUE(WriteFileBytes(source.path(), bytes));
+    CCharset table;
+    ASSERT_TRUE(table.Load(source.path()));
+    ExpectSampleClasses(table);
+    EXPECT_EQ(table.Header(), 12345);
+
+    ASSERT_TRUE(table.Save(copy.path()));
+    std::vector<uint8_t> saved;
+    ASSERT_TRUE(ReadFileBytes(copy.path(), &saved));
+    EXPECT_EQ(saved, bytes);
+}
+
+TEST(CCharsetTest, HeaderValueDoesNotChangeClasses) {
+    ScratchFile file(".type");
+    ASSERT_TRUE(WriteFileBytes(file.path(), CharsetFile(-7, kCharCodeCount)));
+    CCharset table;
+    ASSERT_TRUE(table.Load(file.path()));
+    ExpectSampleClasses(table);
+}
+
+TEST(CCharsetTest, CodesOutsideTheTableHaveClassMinusOne) {
+    CCharset table;
+    table.SetClass(65535, 28);
+    EXPECT_EQ(table.ClassOf(65535), 28);
+    EXPECT_EQ(table.ClassOf(65536), -1);
+    EXPECT_EQ(table.ClassOf(0xFFFFFFFFu), -1);
+    // A lone lead byte at the end of a text arrives as a negative int32 code.
+    const int32_t loneLead = static_cast<int32_t>(static_cast<int8_t>(0xB0));
+    EXPECT_EQ(table.ClassOf(static_cast<uint32_t>(loneLead)), -1);
+    EXPECT_EQ(table.ClassOf(0xB0A1), 0) << "a fresh table is zeroed";
+}
+
+TEST(CCharsetTest, FilesOfTheWrongSizeAreRefusedAndLeaveTheTableUnchanged) {
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"empty file", {}},
+        {"header only", CharsetFile(1, 0)},
+        {"one class byte short", CharsetFile(1, kCharCodeCount - 1)},
+        {"one byte too many", CharsetFile(1, kCharCodeCount + 1)},
+    };
+    ScratchFile good(".type");
+    ASSERT_TRUE(WriteFileBytes(good.path(), CharsetFile(5, kCharCodeCount)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCharset table;
+        ASSERT_TRUE(table.Load(good.path()));
+        ScratchFile bad("_bad.type");
+        ASSERT_TRUE(WriteFileBytes(bad.path(), c.bytes));
+        EXPECT_FALSE(table.Load(bad.path()));
+        ExpectSampleClasses(table);
+        EXPECT_EQ(table.Header(), 5);
+    }
+    CCharset table;
+    ASSERT_TRUE(table.Load(good.path()));
+    EXPECT_FALSE(table.Load("/nonexistent/dir/charset.type"));
+    ExpectSampleClasses(table);
+}
+
+}  // namespace
+}  // namespace morvexa
