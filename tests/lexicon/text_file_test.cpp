@@ -1,0 +1,117 @@
+#include "lexicon/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace morvexa {
+namespace {
+
+// A path unique to the running test, removed at scope exit.
+class ScratchFile {
+public:
+    explicit ScratchFile(const char* suffix) {
+        static const unsigned salt = std::random_device{}();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string name = std::string("mvx_") + info->test_suite_name() + "_" + info->name() + "_" +
+                                 std::to_string(salt) + suffix;
+        path_ = (std::filesystem::temp_directory_path() / name).string();
+    }
+    ~ScratchFile() { std::remove(path_.c_str()); }
+    const char* path() const { return path_.c_str(); }
+
+private:
+    std::string path_;
+};
+
+bool WriteText(const char* path, const std::string& text) {
+    return WriteFileBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+TEST(ReadWholeFileTest, ReadsEveryByteAndTerminates) {
+    ScratchFile file(".txt");
+    const std::string content("<Log>on</Log>\0\xB0\xA1 tail", 20);
+    ASSERT_TRUE(WriteText(file.path(), content));
+    char* buffer = nullptr;
+    const size_t size = ReadWholeFile(file.path(), &buffer);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(size, content.size());
+    EXPECT_EQ(std::string(buffer, size), content);
+    EXPECT_EQ(buffer[size], '\0');
+    delete[] buffer;
+}
+
+TEST(ReadWholeFileTest, EmptyOrMissingFileGivesZeroAndNoBuffer) {
+    ScratchFile empty(".txt");
+    ASSERT_TRUE(WriteText(empty.path(), ""));
+    char sentinel = 'x';
+    char* buffer = &sentinel;
+    EXPECT_EQ(ReadWholeFile(empty.path(), &buffer), 0u);
+    EXPECT_EQ(buffer, nullptr);
+
+    buffer = &sentinel;
+    EXPECT_EQ(ReadWholeFile("/nonexistent/dir/Configure.xml", &buffer), 0u);
+    EXPECT_EQ(buffer, nullptr);
+
+    buffer = &sentinel;
+    EXPECT_EQ(ReadWholeFile(std::filesystem::temp_directory_path().c_str(), &buffer), 0u) << "a directory";
+    EXPECT_EQ(buffer, nullptr);
+}
+
+TEST(CountLinesTest, CountsLinesAndPiecesAndRewinds) {
+    const struct {
+        const char* what;
+        std::string text;
+        int32_t lines;
+    } cases[] = {
+        {"empty file", "", 0},
+        {"two terminated lines", "n\nv\n", 2},
+        {"last line without line break", "n\nv", 2},
+        {"blank lines count", "\n\n\n", 3},
+        {"2500-byte line in three pieces", std::string(2500, 'x') + "\n", 3},
+        {"999 bytes fit one piece", std::string(999, 'x'), 1},
+        {"1000 bytes need two pieces", std::string(1000, 'x'), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFile path(".txt");
+        ASSERT_TRUE(WriteText(path.path(), c.text));
+        FILE* file = std::fopen(path.path(), "r");
+        ASSERT_NE(file, nullptr);
+        std::fgetc(file);  // counting starts from the beginning wherever the file stands
+        EXPECT_EQ(CountLines(file), c.lines);
+        EXPECT_EQ(std::ftell(file), 0L) << "left at the beginning";
+        std::fclose(file);
+    }
+    EXPECT_EQ(CountLines(nullptr), 0);
+}
+
+TEST(FileBytesTest, WriteThenReadAndLittleEndianCodec) {
+    std::vector<uint8_t> bytes;
+    AppendLE32(&bytes, 0x01020304);
+    AppendLE32(&bytes, -2);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{0x04, 0x03, 0x02, 0x01, 0xFE, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(GetLE32(bytes.data()), 0x01020304);
+    EXPECT_EQ(GetLE32(bytes.data() + 4), -2);
+    const uint8_t unaligned[] = {0xAA, 0x78, 0x56, 0x34, 0x12};
+    EXPECT_EQ(GetLE32(unaligned + 1), 0x12345678);
+
+    ScratchFile file(".bin");
+    ASSERT_TRUE(WriteFileBytes(file.path(), bytes));
+    std::vector<uint8_t> read = {9, 9};
+    ASSERT_TRUE(ReadFileBytes(file.path(), &read));
+    EXPECT_EQ(read, bytes);
+
+    read = {9, 9};
+    EXPECT_FALSE(ReadFileBytes("/nonexistent/dir/x.bin", &read));
+    EXPECT_EQ(read, (std::vector<uint8_t>{9, 9}));
+    EXPECT_FALSE(WriteFileBytes("/nonexistent/dir/x.bin", bytes));
+}
+
+}  // namespace
+}  // namespace morvexa
