@@ -39,7 +39,7 @@ public:
     CPDAT(const CPDAT&) = delete;
     CPDAT& operator=(const CPDAT&) = delete;
 
-    // Highest cell index in use (-1 for a dictionary loaded without cells).
+    // Highest cell index in use; -1 while the dictionary has no cells.
     virtual int32_t MaxIndex() const;
 
     // Longest dictionary word that is a prefix of the NUL-terminated `text`.
@@ -87,8 +87,9 @@ public:
     // caller-owned arrays of `arrayCapacity` entries allocated with new[] (may
     // be null with capacity 0); when full they are replaced by zero-filled
     // new[] arrays 5 entries larger (the old ones are released with delete[])
-    // and `arrayCapacity` is updated. Returns the length of the longest prefix that is a word,
-    // counting those not longer than `minLength` too; 0 if none.
+    // and `arrayCapacity` is updated. Returns the length of the longest prefix
+    // that is a word, counting those not longer than `minLength` too; 0 if
+    // none.
     int32_t AllPrefixes(const char* text, int32_t*& ids, int32_t*& lengths,
                         int32_t& arrayCapacity, uint32_t& count, int32_t minLength) const;
 
@@ -113,7 +114,7 @@ private:
 
     std::unique_ptr<PdatCell[]> cells;
     int32_t capacity = 0;
-    int32_t maxIndex = 0;
+    int32_t maxIndex = -1;  // no cells yet
     int32_t wordCount = 0;
     int32_t codeMap[65536];
     // Build only.
