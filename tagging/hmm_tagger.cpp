@@ -1,0 +1,101 @@
+// Viterbi decoding over the candidate tags of a segmented sentence.
+#include "tagging/hmm_tagger.h"
+
+#include <cmath>
+
+#include "lexicon/context_stat.h"
+#include "segment/special_ids.h"
+
+namespace morvexa {
+
+namespace {
+
+// Additive smoothing of P(word | tag): this much is added per word.
+constexpr double kEmissionSmoothing = 0.02;
+
+template <class T>
+void GrowTo(std::vector<T>& v, size_t size) {
+    if (v.size() < size) v.resize(size);
+}
+
+}  // namespace
+
+CHMMTagger::CHMMTagger(const CPOS* tags, const CContextStat* context, double vocabulary,
+                       uint8_t defaultTag)
+    : tagTable(tags), contextStat(context), vocabularySize(vocabulary) {
+    defaultCandidate.tag = defaultTag;
+    defaultCandidate.frequency = 0;
+}
+
+const TagEntry* CHMMTagger::CandidatesOf(int32_t wordId, int32_t* count) const {
+    int32_t n = 0;
+    const TagEntry* first = tagTable->Tags(wordId, &n);
+    if (first == nullptr || n <= 0) {
+        *count = 1;
+        return &defaultCandidate;
+    }
+    *count = n;
+    return first;
+}
+
+int32_t CHMMTagger::Tag(WordItem* items, int32_t count) {
+    if (items == nullptr || count <= 0) return 0;
+    const size_t n = static_cast<size_t>(count);
+    itemCount = count;
+    GrowTo(candidateCounts, n);
+    GrowTo(firstSlot, n);
+    GrowTo(candidates, n);
+
+    // Candidates first, so the score arrays are sized once per call.
+    // The sentence-begin item is pinned to one candidate: a start score for
+    // the others would be arbitrary.
+    size_t slots = 0;
+    for (size_t j = 0; j < n; ++j) {
+        int32_t k = 0;
+        candidates[j] = CandidatesOf(items[j].wordId, &k);
+        candidateCounts[j] = j == 0 ? 1 : k;
+        firstSlot[j] = static_cast<int32_t>(slots);
+        slots += static_cast<size_t>(candidateCounts[j]);
+    }
+    GrowTo(scores, slots);
+    GrowTo(backPointers, slots);
+
+    scores[0] = 0.0;
+    backPointers[0] = 0;
+    for (size_t j = 1; j < n; ++j) {
+        const TagEntry* prev = candidates[j - 1];
+        const int32_t prevCount = candidateCounts[j - 1];
+        const double* prevScores = &scores[static_cast<size_t>(firstSlot[j - 1])];
+        const TagEntry* cur = candidates[j];
+        double* curScores = &scores[static_cast<size_t>(firstSlot[j])];
+        int32_t* curBack = &backPointers[static_cast<size_t>(firstSlot[j])];
+        for (int32_t k = 0; k < candidateCounts[j]; ++k) {
+            for (int32_t l = 0; l < prevCount; ++l) {
+                double t = std::log(contextStat->Transition(prev[l].tag, cur[k].tag));
+                double s = prevScores[l] + t;
+                if (l == 0 || s > curScores[k]) {  // equal scores keep the earlier l
+                    curScores[k] = s;
+                    curBack[k] = l;
+                }
+            }
+            curScores[k] += std::log(static_cast<double>(cur[k].frequency) + kEmissionSmoothing) -
+                            std::log(static_cast<double>(contextStat->TagTotal(cur[k].tag)) +
+                                     vocabularySize * kEmissionSmoothing);
+        }
+    }
+
+    const int32_t personId = SpecialIds().personName;
+    int32_t h = 0;
+    for (size_t i = n; i-- > 0;) {
+        WordItem& item = items[i];
+        item.tag = candidates[i][h].tag;
+        if (personId >= 0 && item.wordId == personId) {
+            item.tag = item.mark;
+            item.mark = kMarkPersonName;
+        }
+        h = backPointers[static_cast<size_t>(firstSlot[i]) + static_cast<size_t>(h)];
+    }
+    return 0;
+}
+
+}  // namespace morvexa

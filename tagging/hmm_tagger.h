@@ -1,0 +1,60 @@
+// First-order HMM Viterbi tagger; serves as person-name role tagger and as
+// part-of-speech tagger, depending on the tables it is built over.
+#ifndef MORVEXA_TAGGING_HMM_TAGGER_H
+#define MORVEXA_TAGGING_HMM_TAGGER_H
+
+#include <cstdint>
+#include <vector>
+
+#include "lexicon/pos_table.h"
+#include "segment/word_item.h"
+
+namespace morvexa {
+
+class CContextStat;
+
+class CHMMTagger {
+public:
+    // tagTable gives each word id its candidate tags (in table order),
+    // contextStat the tag transitions and totals; neither is owned and both
+    // must be non-null and outlive the tagger. vocabularySize multiplies the emission
+    // smoothing constant; defaultTag is the candidate (frequency 0) of a
+    // word without entries.
+    CHMMTagger(const CPOS* tagTable, const CContextStat* contextStat, double vocabularySize,
+               uint8_t defaultTag);
+    virtual ~CHMMTagger() = default;
+    CHMMTagger(const CHMMTagger&) = delete;
+    CHMMTagger& operator=(const CHMMTagger&) = delete;
+
+    // Writes one tag code into the tag byte of every item by Viterbi
+    // decoding. Scores are natural logs: transition ln P(cur | prev) from the
+    // context statistics plus emission ln(freq + 0.02) - ln(total(tag) +
+    // vocabularySize * 0.02). The first item (the sentence begin) is pinned
+    // to its first candidate with score 0 and no emission; it takes the
+    // default tag when it has no entries. Among predecessors with equal
+    // scores the one listed first wins. The path is read back from the last
+    // item's first candidate. An item whose wordId is the person-name
+    // placeholder (SpecialIds().personName, when set) gets its mark byte as
+    // tag and the mark 'f' instead of the decoded tag.
+    // count <= 0 changes nothing. Always returns 0. Not thread-safe: the
+    // working arrays live in the tagger and only grow.
+    int32_t Tag(WordItem* items, int32_t count);
+
+private:
+    const TagEntry* CandidatesOf(int32_t wordId, int32_t* count) const;
+
+    int32_t itemCount = 0;                  // items of the last non-empty call
+    std::vector<int32_t> candidateCounts;   // per item
+    std::vector<int32_t> firstSlot;         // per item: index of its first candidate's slot
+    std::vector<int32_t> backPointers;      // per slot: best candidate of the previous item
+    std::vector<double> scores;             // per slot: best log score of a path ending there
+    std::vector<const TagEntry*> candidates;// per item: its first candidate
+    TagEntry defaultCandidate{};
+    const CPOS* tagTable;
+    const CContextStat* contextStat;
+    double vocabularySize;
+};
+
+}  // namespace morvexa
+
+#endif
