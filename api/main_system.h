@@ -61,6 +61,9 @@ public:
     bool SetPOSmap(int32_t number);
     int32_t GetPOSmap() const { return tagSetNumber; }
 
+    // The result string of the last ParagraphProcess (with what the output
+    // stage appended since).
+    const char* ResultText() const { return resultText != nullptr ? resultText : ""; }
     int32_t RecordCount() const { return recordCount; }
     const WordResult* Records() const { return records; }
     CTrie* UserDict() const { return userDict; }
