@@ -109,7 +109,7 @@ int32_t CTrie::FindChild(int32_t node, int32_t code, int32_t* last) const {
     if (!nodes.Valid(node)) return -1;
     for (int32_t child = nodes[node].firstChild; nodes.Valid(child);
          child = nodes[child].nextSibling) {
-        *last = child;
+        if (last != nullptr) *last = child;
         if (nodes[child].code == code) return child;
     }
     return -1;

@@ -48,8 +48,8 @@ public:
     int32_t Count() const { return count; }
     int32_t Capacity() const { return capacity; }
     const TrieNode* Data() const { return items; }
-    // Takes ownership of storage (newCapacity zero-filled-then-filled nodes,
-    // allocated with new[]), releasing the old one.
+    // Takes ownership of storage (newCapacity nodes allocated with new[], the
+    // first newCount in use, the rest zero-filled), releasing the old storage.
     void Adopt(TrieNode* storage, int32_t newCount, int32_t newCapacity);
     // Drops every node; keeps the storage, zero-filled again.
     void Clear();
@@ -132,8 +132,9 @@ public:
     // Inserts the word of line (first token; second token the tag) below node
     // start under the given id. 0 = refused, 1 = new word, 2 = inserted before.
     int32_t Insert(const char* line, int32_t id, int32_t start);
-    // The child of node with this code, or -1. *last gets each visited child;
-    // it is left unchanged when node has no child.
+    // The child of node with this code, or -1. *last (may be null) gets each
+    // visited child, so after a miss it holds the last child of the list; it
+    // is left unchanged when node has no child.
     int32_t FindChild(int32_t node, int32_t code, int32_t* last) const;
 
 private:
