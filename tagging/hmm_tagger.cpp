@@ -41,7 +41,6 @@ const TagEntry* CHMMTagger::CandidatesOf(int32_t wordId, int32_t* count) const {
 int32_t CHMMTagger::Tag(WordItem* items, int32_t count) {
     if (items == nullptr || count <= 0) return 0;
     const size_t n = static_cast<size_t>(count);
-    itemCount = count;
     GrowTo(candidateCounts, n);
     GrowTo(firstSlot, n);
     GrowTo(candidates, n);
@@ -54,7 +53,7 @@ int32_t CHMMTagger::Tag(WordItem* items, int32_t count) {
         int32_t k = 0;
         candidates[j] = CandidatesOf(items[j].wordId, &k);
         candidateCounts[j] = j == 0 ? 1 : k;
-        firstSlot[j] = static_cast<int32_t>(slots);
+        firstSlot[j] = slots;
         slots += static_cast<size_t>(candidateCounts[j]);
     }
     GrowTo(scores, slots);
@@ -65,10 +64,10 @@ int32_t CHMMTagger::Tag(WordItem* items, int32_t count) {
     for (size_t j = 1; j < n; ++j) {
         const TagEntry* prev = candidates[j - 1];
         const int32_t prevCount = candidateCounts[j - 1];
-        const double* prevScores = &scores[static_cast<size_t>(firstSlot[j - 1])];
+        const double* prevScores = &scores[firstSlot[j - 1]];
         const TagEntry* cur = candidates[j];
-        double* curScores = &scores[static_cast<size_t>(firstSlot[j])];
-        int32_t* curBack = &backPointers[static_cast<size_t>(firstSlot[j])];
+        double* curScores = &scores[firstSlot[j]];
+        int32_t* curBack = &backPointers[firstSlot[j]];
         for (int32_t k = 0; k < candidateCounts[j]; ++k) {
             for (int32_t l = 0; l < prevCount; ++l) {
                 double t = std::log(contextStat->Transition(prev[l].tag, cur[k].tag));
@@ -93,7 +92,7 @@ int32_t CHMMTagger::Tag(WordItem* items, int32_t count) {
             item.tag = item.mark;
             item.mark = kMarkPersonName;
         }
-        h = backPointers[static_cast<size_t>(firstSlot[i]) + static_cast<size_t>(h)];
+        h = backPointers[firstSlot[i] + static_cast<size_t>(h)];
     }
     return 0;
 }

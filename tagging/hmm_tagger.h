@@ -3,6 +3,7 @@
 #ifndef MORVEXA_TAGGING_HMM_TAGGER_H
 #define MORVEXA_TAGGING_HMM_TAGGER_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -16,10 +17,10 @@ class CContextStat;
 class CHMMTagger {
 public:
     // tagTable gives each word id its candidate tags (in table order),
-    // contextStat the tag transitions and totals; neither is owned and both
-    // must be non-null and outlive the tagger. vocabularySize multiplies the emission
-    // smoothing constant; defaultTag is the candidate (frequency 0) of a
-    // word without entries.
+    // contextStat the tag transitions and totals; neither is owned, and both
+    // must be non-null and outlive the tagger. vocabularySize multiplies the
+    // emission smoothing constant; defaultTag is the only candidate
+    // (frequency 0) of a word without entries.
     CHMMTagger(const CPOS* tagTable, const CContextStat* contextStat, double vocabularySize,
                uint8_t defaultTag);
     virtual ~CHMMTagger() = default;
@@ -43,12 +44,11 @@ public:
 private:
     const TagEntry* CandidatesOf(int32_t wordId, int32_t* count) const;
 
-    int32_t itemCount = 0;                  // items of the last non-empty call
     std::vector<int32_t> candidateCounts;   // per item
-    std::vector<int32_t> firstSlot;         // per item: index of its first candidate's slot
+    std::vector<std::size_t> firstSlot;     // per item: slot of its first candidate
     std::vector<int32_t> backPointers;      // per slot: best candidate of the previous item
     std::vector<double> scores;             // per slot: best log score of a path ending there
-    std::vector<const TagEntry*> candidates;// per item: its first candidate
+    std::vector<const TagEntry*> candidates;  // per item: its first candidate
     TagEntry defaultCandidate{};
     const CPOS* tagTable;
     const CContextStat* contextStat;
