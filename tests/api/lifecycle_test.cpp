@@ -1,0 +1,326 @@
+// MORVEXA_Init / MORVEXA_Exit over a data folder written by the test, with
+// every failure path and its log line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "api/config.h"
+#include "api/state.h"
+#include "morvexa.h"
+#include "segment/special_ids.h"
+#include "support/test_data_dir.h"
+
+namespace morvexa_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSentence = std::string(kWordWoMen) + kWordShi + kWordZhongGuo + kWordRen +
+                              kFullStop;
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void TearDown() override { MORVEXA_Exit(); }
+
+    std::string DebugLogText() const { return ReadFileText(cwd.Path() + "/MORVEXA_Debug.log"); }
+    std::string RunLogText() const { return ReadFileText(dir.BaseFile("MORVEXA30.log")); }
+    bool Init() { return MORVEXA_Init(dir.Base().c_str()); }
+    std::string CannotOpen(const std::string& file) const {
+        return "Cannot open file " + dir.DataFile(file) + ".\n";
+    }
+    std::string DebugLogStart() const {
+        return "MORVEXA_Init Begin\nMORVEXA_Init Second Line\nDefault Path is " + dir.Base() +
+               "\n";
+    }
+
+    // Every analysis entry point answers with its failure value.
+    void ExpectNotInitialised() {
+        const std::string source = cwd.Path() + "/source.txt";
+        const std::string result = cwd.Path() + "/result.txt";
+        ASSERT_TRUE(WriteFileText(source, kSentence));
+        EXPECT_EQ(MORVEXA_ParagraphProcess(kSentence.c_str(), 1), nullptr);
+        int count = 7;
+        EXPECT_EQ(MORVEXA_ParagraphProcessA(kSentence.c_str(), &count), nullptr);
+        EXPECT_EQ(count, 0);
+        EXPECT_EQ(MORVEXA_GetParagraphProcessAWordCount(kSentence.c_str()), 0);
+        WordResult record{};
+        record.start = -5;
+        MORVEXA_ParagraphProcessAW(1, &record);
+        EXPECT_EQ(record.start, -5);
+        EXPECT_EQ(MORVEXA_FileProcess(source.c_str(), result.c_str(), 1), 0.0);
+        EXPECT_FALSE(FileExists(result));
+        EXPECT_EQ(MORVEXA_FileProcessEx(nullptr, nullptr), 0.0);
+    }
+
+    static bool WriteFileText(const std::string& path, const std::string& text) {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        if (file == nullptr) return false;
+        const bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+        return std::fclose(file) == 0 && ok;
+    }
+
+    ScopedWorkingDir cwd;
+    TestDataDir dir;
+};
+
+TEST_F(LifecycleTest, SuccessfulInitWritesLogsAndBuildsTheState) {
+    ASSERT_TRUE(dir.Write());
+    ASSERT_TRUE(Init());
+    EXPECT_EQ(DebugLogText(), DebugLogStart());
+    EXPECT_EQ(RunLogText(), "");
+
+    const morvexa::ProcessState& state = morvexa::State();
+    EXPECT_TRUE(state.initialised);
+    ASSERT_NE(state.mainEngine, nullptr);
+    ASSERT_EQ(state.engineCapacity, 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(state.engines[i], nullptr);
+    EXPECT_EQ(state.lastTextCapacity, 2048u);
+    EXPECT_STREQ(state.lastText, "");
+    EXPECT_EQ(morvexa::SpecialIds().properNoun, dir.WordId(morvexa::kSpecialWords[8]));
+    EXPECT_EQ(morvexa::SpecialIds().numeralOne, dir.WordId(morvexa::kSpecialWords[14]));
+
+    const char* result = MORVEXA_ParagraphProcess(kSentence.c_str(), 1);
+    ASSERT_NE(result, nullptr);
+    EXPECT_NE(std::string(result).find('/'), std::string::npos) << result;
+
+    EXPECT_TRUE(MORVEXA_Exit());
+    EXPECT_EQ(RunLogText(), "End Destroy\n");
+    EXPECT_EQ(state.mainEngine, nullptr);
+    EXPECT_EQ(state.engines, nullptr);
+    EXPECT_EQ(state.engineCapacity, 0);
+    EXPECT_EQ(state.coreDict, nullptr);
+    ExpectNotInitialised();
+    EXPECT_TRUE(MORVEXA_Exit());  // again: nothing left to release
+}
+
+TEST_F(LifecycleTest, EntryPointsFailBeforeInit) {
+    MORVEXA_Exit();
+    ExpectNotInitialised();
+}
+
+TEST_F(LifecycleTest, SecondInitReturnsAtOnceWithOnlyTheFirstDebugLine) {
+    ASSERT_TRUE(dir.Write());
+    ASSERT_TRUE(Init());
+    ASSERT_TRUE(fs::remove(dir.BaseFile("Configure.xml")));  // not read again
+    EXPECT_TRUE(Init());
+    EXPECT_EQ(DebugLogText(), "MORVEXA_Init Begin\n");
+    EXPECT_NE(MORVEXA_ParagraphProcess(kSentence.c_str(), 0), nullptr);
+}
+
+TEST_F(LifecycleTest, NullPathUsesTheWorkingDirectory) {
+    ASSERT_TRUE(dir.Write());
+    fs::current_path(dir.Base());
+    const bool ok = MORVEXA_Init(nullptr);
+    const std::string debugLog = ReadFileText(dir.BaseFile("MORVEXA_Debug.log"));
+    fs::current_path(cwd.Path());
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(debugLog, DebugLogStart());
+    EXPECT_STREQ(morvexa::BasePath().c_str(), dir.Base().c_str());
+}
+
+TEST_F(LifecycleTest, MissingOrEmptyConfigurationFails) {
+    ASSERT_TRUE(dir.Write());
+    const std::string expected =
+        DebugLogStart() + "Cannot Open Configure file " + dir.BaseFile("Configure.xml") + "\n";
+    ASSERT_TRUE(dir.WriteRawConfig(""));
+    EXPECT_FALSE(Init());
+    EXPECT_EQ(DebugLogText(), expected);
+    ASSERT_TRUE(fs::remove(dir.BaseFile("Configure.xml")));
+    EXPECT_FALSE(Init());
+    EXPECT_EQ(DebugLogText(), expected);
+    ExpectNotInitialised();
+}
+
+TEST_F(LifecycleTest, RunLogThatCannotBeCreatedFails) {
+    ASSERT_TRUE(dir.Write());
+    fs::create_directory(dir.BaseFile("MORVEXA30.log"));
+    EXPECT_FALSE(Init());
+    EXPECT_EQ(DebugLogText(),
+              DebugLogStart() + "Cannot Open Log file " + dir.BaseFile("MORVEXA30.log") + "\n");
+    ExpectNotInitialised();
+}
+
+TEST_F(LifecycleTest, DebugLogThatCannotBeCreatedFailsEvenWhenInitialised) {
+    ASSERT_TRUE(dir.Write());
+    ASSERT_TRUE(Init());
+    fs::remove(cwd.Path() + "/MORVEXA_Debug.log");
+    fs::create_directory(cwd.Path() + "/MORVEXA_Debug.log");
+    EXPECT_FALSE(Init());
+    // The library itself stays initialised.
+    EXPECT_NE(MORVEXA_ParagraphProcess(kSentence.c_str(), 1), nullptr);
+}
+
+TEST_F(LifecycleTest, SwitchesOtherThanOnLeaveTheRunLogClosed) {
+    for (const char* value : {" on ", "off", "", "1"}) {
+        dir.Config().log = value;
+        ASSERT_TRUE(dir.Write());
+        fs::remove(dir.BaseFile("MORVEXA30.log"));
+        EXPECT_TRUE(Init()) << value;
+        EXPECT_TRUE(MORVEXA_Exit());
+        EXPECT_FALSE(FileExists(dir.BaseFile("MORVEXA30.log"))) << '"' << value << '"';
+    }
+    dir.Config().log = "On";
+    ASSERT_TRUE(dir.Write());
+    ASSERT_TRUE(Init());
+    EXPECT_TRUE(FileExists(dir.BaseFile("MORVEXA30.log")));
+}
+
+TEST_F(LifecycleTest, DataPathComesFromTheConfiguration) {
+    dir.Config().dataPath = "Corpus";
+    ASSERT_TRUE(dir.Write());
+    EXPECT_TRUE(Init());
+    EXPECT_STREQ(morvexa::DataPathSetting().c_str(), "Corpus");
+}
+
+TEST_F(LifecycleTest, MissingTagSetLoadsTheDataDirectoryAndFails) {
+    morvexa::TagSetSetting().Assign("");  // as in a freshly loaded library
+    dir.Config().hasTagSet = false;
+    ASSERT_TRUE(dir.Write());
+    EXPECT_FALSE(Init());
+    EXPECT_EQ(RunLogText(), "Cannot open file " + dir.DataDir() + "/.\n");
+    ExpectNotInitialised();
+}
+
+TEST_F(LifecycleTest, TagSetKeepsItsPreviousValueWhenAbsent) {
+    dir.Config().tagSet = "Own.map";
+    ASSERT_TRUE(dir.Write());
+    ASSERT_TRUE(Init());
+    ASSERT_TRUE(MORVEXA_Exit());
+    dir.Config().hasTagSet = false;
+    ASSERT_TRUE(dir.WriteConfig());
+    EXPECT_TRUE(Init());
+    EXPECT_STREQ(morvexa::TagSetSetting().c_str(), "Own.map");
+}
+
+TEST_F(LifecycleTest, EachMissingRequiredStoreFailsWithItsPath) {
+    const char* const files[] = {"charset.type",  "CoreDict.pdat",     "CoreDict.unig",
+                                 "BiWord.big",    "CoreDict.pos",      "MORVEXA30.ctx",
+                                 "MORVEXA.map",   "PKU_First.map",     "MORVEXA_First.map",
+                                 "PKU.map",       "nr.role",           "nr.ctx",
+                                 "nr.fsa"};
+    for (const char* file : files) {
+        ASSERT_TRUE(dir.Write());
+        ASSERT_TRUE(dir.RemoveDataFile(file));
+        EXPECT_FALSE(Init()) << file;
+        EXPECT_EQ(RunLogText(), CannotOpen(file));
+        EXPECT_FALSE(morvexa::State().initialised);
+        EXPECT_EQ(MORVEXA_ParagraphProcess(kSentence.c_str(), 1), nullptr);
+        MORVEXA_Exit();
+    }
+}
+
+TEST_F(LifecycleTest, TagMapsLoadInSlotOrderZeroThreeOneTwo) {
+    const std::pair<const char*, const char*> cases[] = {
+        // two missing maps: the one loaded first is reported
+        {"MORVEXA_First.map", "PKU_First.map"},
+        {"PKU.map", "MORVEXA_First.map"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(dir.Write());
+        ASSERT_TRUE(dir.RemoveDataFile(c.first));
+        ASSERT_TRUE(dir.RemoveDataFile(c.second));
+        EXPECT_FALSE(Init());
+        EXPECT_EQ(RunLogText(), CannotOpen(c.second));
+        MORVEXA_Exit();
+    }
+}
+
+TEST_F(LifecycleTest, DamagedModelFileFailsWithItsPath) {
+    const char* const files[] = {"charset.type", "CoreDict.pdat", "CoreDict.unig",
+                                 "BiWord.big",   "CoreDict.pos",  "MORVEXA30.ctx",
+                                 "nr.role",      "nr.ctx",        "nr.fsa"};
+    for (const char* file : files) {
+        ASSERT_TRUE(dir.Write());
+        const auto size = fs::file_size(dir.DataFile(file));
+        ASSERT_TRUE(dir.TruncateDataFile(file, static_cast<size_t>(size) - 1));
+        EXPECT_FALSE(Init()) << file;
+        EXPECT_EQ(RunLogText(), CannotOpen(file));
+        MORVEXA_Exit();
+    }
+}
+
+TEST_F(LifecycleTest, OnlyTheFirstNineSpecialWordsAreRequired) {
+    for (int i = 0; i < 15; ++i) {
+        TestDataDir data;
+        ASSERT_TRUE(data.RemoveWord(morvexa::kSpecialWords[i]));
+        ASSERT_TRUE(data.Write());
+        const bool required = i < morvexa::kRequiredSpecialWords;
+        EXPECT_EQ(MORVEXA_Init(data.Base().c_str()), !required) << i;
+        EXPECT_EQ(ReadFileText(data.BaseFile("MORVEXA30.log")),
+                  required ? "The Core Dictionary has been destroyed!" : "")
+            << i;
+        MORVEXA_Exit();
+    }
+}
+
+TEST_F(LifecycleTest, OptionalStoresThatFailAreReportedAndSkipped) {
+    const morvexa::ProcessState& state = morvexa::State();
+
+    dir.Config().userDict = "on";
+    dir.Config().fieldDict = "on";
+    dir.Config().granularity = "ON";
+    ASSERT_TRUE(dir.Write());
+    EXPECT_TRUE(Init());
+    EXPECT_EQ(RunLogText(),
+              "Cannot open user dictionary " + dir.DataFile("UserDict.pdat") + ".\n" +
+                  "Cannot open field dictionary " + dir.DataFile("FieldDict.pdat") + ".\n" +
+                  "Cannot open filed dictionary POS data " + dir.DataFile("FieldDict.pos") +
+                  ".\n" + "Cannot open Granularity dictionary " + dir.DataFile("GranDict.pdat") +
+                  ".\n" + "Cannot open granularity dictionary POS data " +
+                  dir.DataFile("GranDict.pos") + ".\n");
+    EXPECT_EQ(state.userDict, nullptr);
+    EXPECT_EQ(state.fieldDict, nullptr);
+    EXPECT_EQ(state.fieldTags, nullptr);
+    EXPECT_EQ(state.granDict, nullptr);
+    EXPECT_EQ(state.granTags, nullptr);
+    EXPECT_NE(MORVEXA_ParagraphProcess(kSentence.c_str(), 1), nullptr);
+    MORVEXA_Exit();
+
+    // With their files every optional store loads; the field tag table loads
+    // even when the field dictionary itself does not.
+    dir.AddUserWord(std::string(kWordXueXi) + " v");
+    dir.AddFieldWord(std::string(kWordZhongGuo) + kWordRen, "n");
+    dir.AddGranularityWord(std::string(kWordBeiJing) + kWordDaXue, "nt");
+    ASSERT_TRUE(dir.Write());
+    ASSERT_TRUE(dir.RemoveDataFile("FieldDict.pdat"));
+    EXPECT_TRUE(Init());
+    EXPECT_EQ(RunLogText(),
+              "Cannot open field dictionary " + dir.DataFile("FieldDict.pdat") + ".\n");
+    EXPECT_NE(state.userDict, nullptr);
+    EXPECT_EQ(state.fieldDict, nullptr);
+    EXPECT_NE(state.fieldTags, nullptr);
+    EXPECT_NE(state.granDict, nullptr);
+    EXPECT_NE(state.granTags, nullptr);
+}
+
+TEST_F(LifecycleTest, RetryAfterFailureReleasesTheLeftoversAndSucceeds) {
+    ASSERT_TRUE(dir.Write());
+    ASSERT_TRUE(dir.RemoveDataFile("nr.fsa"));
+    EXPECT_FALSE(Init());
+    const morvexa::ProcessState& state = morvexa::State();
+    EXPECT_NE(state.coreDict, nullptr);  // kept until the retry or MORVEXA_Exit
+    EXPECT_EQ(state.mainEngine, nullptr);
+    ExpectNotInitialised();
+
+    ASSERT_TRUE(dir.Write());
+    EXPECT_TRUE(Init());
+    EXPECT_EQ(RunLogText(), "");  // the failed attempt's run log was closed and recreated
+    EXPECT_NE(MORVEXA_ParagraphProcess(kSentence.c_str(), 1), nullptr);
+}
+
+TEST_F(LifecycleTest, ThousandInitExitCycles) {
+    ASSERT_TRUE(dir.Write());
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_TRUE(Init()) << i;
+        ASSERT_TRUE(MORVEXA_Exit());
+    }
+    // Failing attempts, retried without MORVEXA_Exit in between.
+    ASSERT_TRUE(dir.RemoveDataFile("nr.fsa"));
+    for (int i = 0; i < 1000; ++i) ASSERT_FALSE(Init()) << i;
+    ASSERT_TRUE(dir.Write());
+    EXPECT_TRUE(Init());
+}
+
+}  // namespace
+}  // namespace morvexa_test
