@@ -1,0 +1,88 @@
+#include "train/charset_design.h"
+
+#include <string>
+
+#include "train/gbk_text.h"
+
+namespace morvexa {
+namespace {
+
+bool In(const std::u32string& set, uint32_t u) {
+    return set.find(static_cast<char32_t>(u)) != std::u32string::npos;
+}
+
+bool InRange(uint32_t u, uint32_t lo, uint32_t hi) { return u >= lo && u <= hi; }
+
+bool IsLetter(uint32_t u) {
+    return InRange(u, 'A', 'Z') || InRange(u, 'a', 'z') || InRange(u, 0xFF21, 0xFF3A) ||
+           InRange(u, 0xFF41, 0xFF5A) || InRange(u, 0x0391, 0x03C9) ||
+           InRange(u, 0x0401, 0x0451) || InRange(u, 0x00C0, 0x024F);
+}
+
+// General punctuation and symbols that form atoms of their own and start no
+// dictionary word.
+bool IsPunctuation(uint32_t u) {
+    if (u < 0x80) return (u >= 0x20 && u < 0x30) || (u >= 0x3A && u < 0x41) ||
+                         (u >= 0x5B && u < 0x61) || (u >= 0x7B && u < 0x7F);
+    return InRange(u, 0x2010, 0x205E) || InRange(u, 0x3000, 0x3006) ||
+           InRange(u, 0x3008, 0x301F) || InRange(u, 0xFE30, 0xFE4F) ||
+           InRange(u, 0xFF01, 0xFF0F) || InRange(u, 0xFF1A, 0xFF20) ||
+           InRange(u, 0xFF3B, 0xFF40) || InRange(u, 0xFF5B, 0xFF65) || u == 0x00B7 ||
+           u == 0xFFE3 || u == 0xFFE5;
+}
+
+}  // namespace
+
+uint8_t ClassOfUnicode(uint32_t u) {
+    // Line breaks end a sentence and keep the input's lines in the output.
+    if (u == '\n' || u == '\r') return 28;
+    if (InRange(u, '0', '9')) return 7;
+    if (InRange(u, 0xFF10, 0xFF19)) return 29;  // full-width digits
+    if (IsLetter(u)) return 8;
+    // Sentence ends: full stop, question and exclamation marks. The ASCII
+    // full stop is a separator (3.14, www.example.org), not a sentence end.
+    if (In(U"?!\u3002\uFF1F\uFF01", u)) return 2;
+    // Dashes: runs of them are one atom.
+    if (In(U"\u2014\u2015\uFF0D", u)) return 4;
+    // Marks that may stand inside numbers and strings: decimal and ratio
+    // separators, slash, percent, tilde for ranges, the ASCII apostrophe and
+    // the characters of addresses.
+    if (In(U".'-/:%#@&_+\u2236\u00B7\uFF0E\uFF0F\uFF05\u2030\uFF5E", u)) return 3;
+    // Numbers written as one sign: circled, bracketed and Roman numerals.
+    if (InRange(u, 0x2460, 0x249B) || InRange(u, 0x2160, 0x217F) || InRange(u, 0x3220, 0x3229)) {
+        return 6;
+    }
+    if (In(U"零〇○一二三四五六七八九两壹贰叁肆伍陆柒捌玖", u)) return 9;
+    if (In(U"十拾百千万亿佰仟兆", u)) return 10;
+    if (In(U"几数", u)) return 13;   // "几十", "数百": numbers of their own
+    if (In(U"多余", u)) return 15;   // "三十多万", but not "三十多" alone
+    if (u == U'第') return 17;       // ordinal prefix
+    if (u == U'分') return 18;       // "三分之一"; a minute after a number
+    if (u == U'之') return 19;
+    if (u == U'初') return 20;       // "初五"
+    if (In(U"月日", u)) return 21;   // date units; "五月份" takes "份" too
+    if (In(U"号时秒", u)) return 22;
+    if (u == U'年') return 23;       // year unit after a year-like number
+    if (In(U"代级", u)) return 24;   // "八十年代", "三年级": not a year
+    if (u == U'钟') return 26;       // "十分钟": the minute stays a word
+    if (In(U"子母", u)) return 27;   // "分子", "分母"
+    if (IsPunctuation(u)) return 1;
+    return 0;
+}
+
+std::vector<uint8_t> BuildCharacterClasses() {
+    std::vector<uint8_t> classes(65536, 0);
+    for (uint32_t code = 1; code < 0x80; ++code) classes[code] = ClassOfUnicode(code);
+    for (uint32_t lead = 0x81; lead <= 0xFE; ++lead) {
+        for (uint32_t trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail == 0x7F) continue;
+            const uint32_t code = lead * 256 + trail;
+            const uint32_t u = GbkCodeToUnicode(code);
+            if (u == 0xFFFFFFFFu) continue;
+            classes[code] = ClassOfUnicode(u);
+        }
+    }
+    return classes;
+}
+
+}  // namespace morvexa

@@ -1,0 +1,21 @@
+// The character classes of the shipped model, derived from what each GBK
+// character means (its Unicode code point), not listed byte by byte.
+#ifndef MORVEXA_TRAIN_CHARSET_DESIGN_H
+#define MORVEXA_TRAIN_CHARSET_DESIGN_H
+
+#include <cstdint>
+#include <vector>
+
+namespace morvexa {
+
+// Class of one Unicode character (see data/README.md for the meaning of each
+// class); 0 for a character without a rule of its own.
+uint8_t ClassOfUnicode(uint32_t u);
+
+// The class of every character code 0..65535 (codes that are no GBK
+// character get 0).
+std::vector<uint8_t> BuildCharacterClasses();
+
+}  // namespace morvexa
+
+#endif

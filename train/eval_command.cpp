@@ -1,0 +1,165 @@
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "train/commands.h"
+#include "train/corpus.h"
+#include "train/evaluate.h"
+#include "train/gbk_text.h"
+
+namespace morvexa {
+namespace {
+
+// The file's lines in UTF-8 (a file that is not valid UTF-8 is read as GBK).
+bool ReadUtf8Lines(const std::string& path, std::vector<std::string>* lines) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    std::string text = buffer.str();
+    if (!IsValidUtf8(text)) {
+        std::string converted;
+        GbkToUtf8(text, &converted);
+        text.swap(converted);
+    }
+    *lines = SplitLines(text);
+    return true;
+}
+
+bool ParseDays(const std::string& s, int* first, int* last) {
+    return std::sscanf(s.c_str(), "%d-%d", first, last) == 2;
+}
+
+// The paragraphs of the corpus file within the days, with texts in UTF-8.
+bool SelectParagraphs(const std::string& corpus, int first, int last,
+                      std::vector<CorpusParagraph>* out) {
+    std::vector<CorpusParagraph> all;
+    if (!ReadCorpus(corpus, &all)) return false;
+    out->clear();
+    for (CorpusParagraph& p : all) {
+        if (p.day != 0 && (p.day < first || p.day > last)) continue;
+        for (CorpusWord& w : p.words) {
+            std::string u;
+            GbkToUtf8(w.text, &u);
+            w.text = u;
+        }
+        out->push_back(std::move(p));
+    }
+    return true;
+}
+
+void PrintScores(const EvalScores& s, bool oov, bool tagged) {
+    std::printf("words: gold %lld, test %lld, correct %lld\n", static_cast<long long>(s.goldWords),
+                static_cast<long long>(s.testWords), static_cast<long long>(s.correctWords));
+    std::printf("precision %.4f  recall %.4f  F %.4f\n", s.Precision(), s.Recall(), s.F());
+    if (oov) {
+        std::printf("OOV rate %.4f  OOV recall %.4f  IV recall %.4f\n", s.OovRate(), s.OovRecall(),
+                    s.IvRecall());
+    }
+    if (tagged) {
+        std::printf("word-and-tag F %.4f  tagging accuracy %.4f\n", s.WordTagF(), s.TagAccuracy());
+    }
+}
+
+}  // namespace
+
+int RunEvalCommand(const std::vector<std::string>& args) {
+    std::string gold, taggedGold, test, words;
+    int first = 1, last = 31;
+    for (size_t i = 0; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--gold") gold = args[i + 1];
+        else if (args[i] == "--tagged-gold") taggedGold = args[i + 1];
+        else if (args[i] == "--test") test = args[i + 1];
+        else if (args[i] == "--words") words = args[i + 1];
+        else if (args[i] == "--days" && ParseDays(args[i + 1], &first, &last)) continue;
+        else {
+            std::fprintf(stderr, "morvexa eval: unexpected argument %s\n", args[i].c_str());
+            return 2;
+        }
+    }
+    if (test.empty() || (gold.empty() == taggedGold.empty()) || args.size() % 2 != 0) {
+        std::fprintf(stderr,
+                     "usage: morvexa eval --gold GOLD --test TEST [--words LIST]\n"
+                     "       morvexa eval --tagged-gold CORPUS [--days A-B] --test TEST\n");
+        return 2;
+    }
+    std::vector<std::string> testLines;
+    if (!ReadUtf8Lines(test, &testLines)) {
+        std::fprintf(stderr, "morvexa eval: cannot read %s\n", test.c_str());
+        return 1;
+    }
+    EvalScores scores;
+    if (!gold.empty()) {
+        std::vector<std::string> goldLines, wordLines;
+        if (!ReadUtf8Lines(gold, &goldLines)) {
+            std::fprintf(stderr, "morvexa eval: cannot read %s\n", gold.c_str());
+            return 1;
+        }
+        std::unordered_set<std::string> list;
+        if (!words.empty()) {
+            if (!ReadUtf8Lines(words, &wordLines)) {
+                std::fprintf(stderr, "morvexa eval: cannot read %s\n", words.c_str());
+                return 1;
+            }
+            for (const std::string& l : wordLines) {
+                for (const TaggedWord& w : SplitWords(l, false)) list.insert(w.text);
+            }
+        }
+        const bool tagged = false;
+        for (size_t i = 0; i < goldLines.size(); ++i) {
+            const std::string t = i < testLines.size() ? testLines[i] : "";
+            ScoreLine(SplitWords(goldLines[i], false), SplitWords(t, tagged),
+                      words.empty() ? nullptr : &list, &scores);
+        }
+        PrintScores(scores, !words.empty(), false);
+        return 0;
+    }
+    std::vector<CorpusParagraph> paragraphs;
+    if (!SelectParagraphs(taggedGold, first, last, &paragraphs)) {
+        std::fprintf(stderr, "morvexa eval: cannot read %s\n", taggedGold.c_str());
+        return 1;
+    }
+    for (size_t i = 0; i < paragraphs.size(); ++i) {
+        std::vector<TaggedWord> g;
+        for (const CorpusWord& w : paragraphs[i].words) g.push_back({w.text, w.tag});
+        const std::string t = i < testLines.size() ? testLines[i] : "";
+        ScoreLine(g, SplitWords(t, true), nullptr, &scores);
+    }
+    PrintScores(scores, false, true);
+    return 0;
+}
+
+int RunExtractCommand(const std::vector<std::string>& args) {
+    std::string corpus;
+    int first = 1, last = 31;
+    bool goldWords = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--days" && i + 1 < args.size()) {
+            if (!ParseDays(args[++i], &first, &last)) return 2;
+        } else if (args[i] == "--words") {
+            goldWords = true;
+        } else {
+            corpus = args[i];
+        }
+    }
+    if (corpus.empty()) {
+        std::fprintf(stderr, "usage: morvexa extract CORPUS [--days A-B] [--words]\n");
+        return 2;
+    }
+    std::vector<CorpusParagraph> paragraphs;
+    if (!SelectParagraphs(corpus, first, last, &paragraphs)) {
+        std::fprintf(stderr, "morvexa extract: cannot read %s\n", corpus.c_str());
+        return 1;
+    }
+    for (const CorpusParagraph& p : paragraphs) {
+        std::string line;
+        for (const CorpusWord& w : p.words) {
+            if (goldWords && !line.empty()) line += "  ";
+            line += w.text;
+        }
+        std::printf("%s\n", line.c_str());
+    }
+    return 0;
+}
+
+}  // namespace morvexa

@@ -1,0 +1,56 @@
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "train/commands.h"
+#include "train/trainer.h"
+
+namespace morvexa {
+
+int RunTrainCommand(const std::vector<std::string>& args) {
+    std::string corpus, out;
+    int firstDay = 1, lastDay = 31;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--days" && i + 1 < args.size()) {
+            if (std::sscanf(args[++i].c_str(), "%d-%d", &firstDay, &lastDay) != 2) {
+                std::fprintf(stderr, "morvexa train: --days wants FIRST-LAST, e.g. 1-25\n");
+                return 2;
+            }
+        } else if (corpus.empty()) {
+            corpus = args[i];
+        } else if (out.empty()) {
+            out = args[i];
+        } else {
+            std::fprintf(stderr, "morvexa train: unexpected argument %s\n", args[i].c_str());
+            return 2;
+        }
+    }
+    if (corpus.empty() || out.empty()) {
+        std::fprintf(stderr, "usage: morvexa train CORPUS OUTDIR [--days FIRST-LAST]\n");
+        return 2;
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    std::vector<CorpusParagraph> paragraphs;
+    if (!ReadCorpus(corpus, &paragraphs)) {
+        std::fprintf(stderr, "morvexa train: cannot read %s\n", corpus.c_str());
+        return 1;
+    }
+    TrainSummary s;
+    std::string error;
+    if (!TrainModel(paragraphs, out, firstDay, lastDay, &s, &error)) {
+        std::fprintf(stderr, "morvexa train: %s\n", error.c_str());
+        return 1;
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("paragraphs %lld, corpus words %lld, engine sentences %lld, engine words %lld\n",
+                static_cast<long long>(s.paragraphs), static_cast<long long>(s.corpusWords),
+                static_cast<long long>(s.engineSentences), static_cast<long long>(s.engineWords));
+    std::printf("dictionary words %d, bigram pairs %d, granularity words %d, given names %lld\n",
+                s.dictionaryWords, s.bigramPairs, s.granularityWords,
+                static_cast<long long>(s.givenNames));
+    std::printf("model written to %s in %.1f s\n", out.c_str(), seconds);
+    return 0;
+}
+
+}  // namespace morvexa

@@ -1,0 +1,543 @@
+#include "train/trainer.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "lexicon/bigram.h"
+#include "lexicon/charset.h"
+#include "lexicon/context_stat.h"
+#include "lexicon/pdat.h"
+#include "lexicon/pos_map.h"
+#include "lexicon/pos_table.h"
+#include "lexicon/unigram.h"
+#include "segment/pre_process.h"
+#include "segment/special_ids.h"
+#include "tagging/fsa.h"
+#include "train/charset_design.h"
+#include "train/tag_design.h"
+
+namespace morvexa {
+
+const char* const kDataFolder = "Data";
+const char* const kFineMapFile = "MORVEXA.map";
+
+namespace {
+
+// The full-width marks that the atom rules look up for ASCII punctuation:
+// 。，；：？！％／（）｛＋｝［］＝
+const char* const kFullWidthMarks[] = {
+    "\xA1\xA3", "\xA3\xAC", "\xA3\xBB", "\xA3\xBA", "\xA3\xBF", "\xA3\xA1",
+    "\xA3\xA5", "\xA3\xAF", "\xA3\xA8", "\xA3\xA9", "\xA3\xFB", "\xA3\xAB",
+    "\xA3\xFD", "\xA3\xDB", "\xA3\xDD", "\xA3\xBD"};
+
+// A person name in the corpus is a surname word followed by a given-name
+// word, each of one or two characters, both tagged nr.
+enum class NamePart { kNone, kSurname, kGivenOne, kGivenTwo };
+
+// One word as the engine will see it: an atom or a dictionary word.
+struct Unit {
+    int32_t id = -1;
+    uint8_t tag = kTagDefault;
+    int gold = -1;        // the gold word it equals, -1 when it is a piece
+    int start = 0;        // byte offsets in the paragraph text
+    int end = 0;
+};
+
+struct AtomSpan {
+    int start;
+    int end;
+    int32_t id;
+    uint8_t mark;
+};
+
+// The paragraph split into the engine's sentences and atoms.
+struct ParagraphAtoms {
+    std::vector<std::vector<AtomSpan>> sentences;
+};
+
+ParagraphAtoms AtomizeParagraph(CPreProcess& pre, const std::string& text) {
+    ParagraphAtoms out;
+    const char* base = text.c_str();
+    const char* p = base;
+    while (*p != '\0') {
+        const char* next = pre.Atomize(p);
+        const int offset = static_cast<int>(p - base);
+        std::vector<AtomSpan> atoms;
+        for (int32_t i = 1; i + 1 < pre.atomCount; ++i) {
+            const WordItem& a = pre.atoms[i];
+            atoms.push_back({offset + a.start, offset + a.end, a.wordId, a.mark});
+        }
+        out.sentences.push_back(std::move(atoms));
+        if (next <= p) break;
+        p = next;
+    }
+    return out;
+}
+
+bool StartsNoWord(const AtomSpan& a, const SpecialWordIds& ids) {
+    if (a.id == ids.number && a.mark != kMarkNumber) return true;
+    if (a.id == ids.timeWord || a.id == ids.stringWord) return true;
+    return (a.mark >= 1 && a.mark <= 4) || a.mark == 28;
+}
+
+// Gold words of a paragraph with their byte positions and name parts.
+struct GoldView {
+    std::vector<int> starts, ends;
+    std::vector<int> wordAt;       // byte -> gold word covering it
+    std::vector<char> isBoundary;  // byte offset -> a gold word starts or ends here
+    std::vector<NamePart> names;
+};
+
+GoldView MakeGoldView(const CorpusParagraph& p, size_t length) {
+    GoldView g;
+    g.wordAt.assign(length + 1, -1);
+    g.isBoundary.assign(length + 1, 0);
+    int pos = 0;
+    for (size_t i = 0; i < p.words.size(); ++i) {
+        g.starts.push_back(pos);
+        g.isBoundary[pos] = 1;
+        for (size_t b = 0; b < p.words[i].text.size(); ++b) g.wordAt[pos + b] = static_cast<int>(i);
+        pos += static_cast<int>(p.words[i].text.size());
+        g.ends.push_back(pos);
+        g.isBoundary[pos] = 1;
+    }
+    g.names.assign(p.words.size(), NamePart::kNone);
+    for (size_t i = 0; i + 1 < p.words.size(); ++i) {
+        const CorpusWord& s = p.words[i];
+        const CorpusWord& n = p.words[i + 1];
+        if (s.tag != "nr" || n.tag != "nr" || g.names[i] != NamePart::kNone) continue;
+        const size_t sl = s.text.size(), nl = n.text.size();
+        if ((sl != 2 && sl != 4) || (nl != 2 && nl != 4)) continue;
+        if (static_cast<unsigned char>(s.text[0]) < 0x80 || static_cast<unsigned char>(n.text[0]) < 0x80) {
+            continue;
+        }
+        g.names[i] = NamePart::kSurname;
+        g.names[i + 1] = nl == 2 ? NamePart::kGivenOne : NamePart::kGivenTwo;
+    }
+    return g;
+}
+
+// Everything the counting passes share.
+struct Context {
+    const CPDAT* dict = nullptr;
+    SpecialWordIds ids;
+    const std::vector<std::string>* wordText = nullptr;  // id -> text
+};
+
+uint8_t PlaceholderTag(int32_t id, const SpecialWordIds& ids, uint8_t fallback) {
+    if (id == ids.number) return kTagNumeral;
+    if (id == ids.timeWord) return kTagTime;
+    if (id == ids.dash) return kTagDash;
+    if (id == ids.openDoubleQuote || id == ids.openSingleQuote) return kTagOpenQuote;
+    if (id == ids.closeDoubleQuote || id == ids.closeSingleQuote) return kTagCloseQuote;
+    return fallback;
+}
+
+// The units of one engine sentence. With `vocabulary` set (the first pass)
+// it also collects the dictionary words the sentence asks for.
+std::vector<Unit> SentenceUnits(const CorpusParagraph& p, const std::string& text,
+                                const GoldView& g, const std::vector<AtomSpan>& atoms,
+                                const Context& ctx, std::set<std::string>* vocabulary) {
+    std::vector<Unit> units;
+    if (atoms.empty()) return units;
+    const int sEnd = atoms.back().end;
+    std::unordered_map<int, size_t> atomAt;  // start byte -> atom index
+    std::unordered_set<int> atomEnds;
+    for (size_t i = 0; i < atoms.size(); ++i) {
+        atomAt[atoms[i].start] = i;
+        atomEnds.insert(atoms[i].end);
+    }
+    auto goldCode = [&](int word) {
+        return CodeForCorpusWord(p.words[word].text, p.words[word].tag);
+    };
+    // One atom as a unit of its own; `wordTag` is the tag of the gold word
+    // it belongs to.
+    auto atomUnit = [&](const AtomSpan& a, uint8_t wordTag, int gold, bool wholeWord) {
+        Unit u;
+        u.id = a.id;
+        u.start = a.start;
+        u.end = a.end;
+        u.gold = wholeWord ? gold : -1;
+        u.tag = PlaceholderTag(a.id, ctx.ids, wordTag);
+        if (a.id == ctx.ids.stringWord) u.tag = wholeWord ? wordTag : kTagString;
+        if (vocabulary != nullptr) {
+            const std::string atomText = text.substr(a.start, a.end - a.start);
+            const bool number = a.id == ctx.ids.number, time = a.id == ctx.ids.timeWord;
+            const bool special = a.id == ctx.ids.stringWord || a.id == ctx.ids.dash ||
+                                 a.id == ctx.ids.openDoubleQuote || a.id == ctx.ids.closeDoubleQuote ||
+                                 a.id == ctx.ids.openSingleQuote || a.id == ctx.ids.closeSingleQuote;
+            const bool mapped = a.id >= 0 && !number && !time && !special &&
+                                (*ctx.wordText)[a.id] != atomText;
+            // A number or time atom stays a placeholder when the corpus tags it
+            // as one; otherwise its own text becomes a word (the atom rules then
+            // give it that word's id).
+            bool keepPlaceholder = (number && wordTag == kTagNumeral) || (time && wordTag == kTagTime);
+            if (!wholeWord && (number || time)) keepPlaceholder = true;
+            if (!special && !mapped && !keepPlaceholder) vocabulary->insert(atomText);
+        }
+        units.push_back(u);
+    };
+    int pos = atoms.front().start;
+    while (pos < sEnd) {
+        const int gw = g.wordAt[pos];
+        const bool goldStart = g.starts[gw] == pos;
+        const int gEnd = g.ends[gw];
+        if (goldStart && gEnd <= sEnd && atomEnds.count(gEnd) != 0) {
+            // The gold word covers whole atoms.
+            const size_t first = atomAt[pos];
+            size_t last = first;
+            while (atoms[last].end < gEnd) ++last;
+            const uint8_t tag = goldCode(gw);
+            if (first == last) {
+                atomUnit(atoms[first], tag, gw, true);
+            } else {
+                const std::string word = p.words[gw].text;
+                int32_t id = -1;
+                if (!StartsNoWord(atoms[first], ctx.ids)) {
+                    if (vocabulary != nullptr) {
+                        vocabulary->insert(word);
+                        id = 0;
+                    } else {
+                        id = ctx.dict->Lookup(word.c_str());
+                    }
+                }
+                if (id >= 0) {
+                    Unit u;
+                    u.id = vocabulary != nullptr ? -1 : id;
+                    u.tag = tag;
+                    u.gold = gw;
+                    u.start = pos;
+                    u.end = gEnd;
+                    units.push_back(u);
+                } else {
+                    for (size_t a = first; a <= last; ++a) atomUnit(atoms[a], tag, gw, false);
+                }
+            }
+            pos = gEnd;
+            continue;
+        }
+        // Gold and atom boundaries disagree: take atoms up to the next place
+        // where both agree (or the sentence ends).
+        do {
+            const AtomSpan& a = atoms[atomAt[pos]];
+            atomUnit(a, goldCode(g.wordAt[a.start]), -1, false);
+            pos = a.end;
+        } while (pos < sEnd && !g.isBoundary[pos]);
+    }
+    return units;
+}
+
+template <class Count>
+std::vector<TagEntry> SortedEntries(const std::map<uint8_t, Count>& counts) {
+    std::vector<TagEntry> entries;
+    for (const auto& kv : counts) entries.push_back(MakeTagEntry(kv.first, static_cast<int32_t>(kv.second)));
+    std::stable_sort(entries.begin(), entries.end(), [](const TagEntry& a, const TagEntry& b) {
+        return a.frequency > b.frequency;
+    });
+    return entries;
+}
+
+bool SaveTagTable(const std::vector<std::map<uint8_t, int64_t>>& counts, const std::string& path) {
+    std::vector<TagEntry> entries;
+    std::vector<TagSpan> spans(counts.size());
+    for (size_t id = 0; id < counts.size(); ++id) {
+        if (counts[id].empty()) continue;
+        std::vector<TagEntry> e = SortedEntries(counts[id]);
+        spans[id].first = static_cast<int32_t>(entries.size());
+        spans[id].count = static_cast<int32_t>(e.size());
+        entries.insert(entries.end(), e.begin(), e.end());
+    }
+    CPOS table;
+    return table.Assign(std::move(entries), std::move(spans)) && table.Save(path.c_str());
+}
+
+bool SaveContext(const std::vector<int64_t>& transitions, int n, const std::string& path) {
+    std::vector<int32_t> totals(n, 0), cells(transitions.size());
+    int64_t grand = 0;
+    for (int p = 0; p < n; ++p) {
+        for (int c = 0; c < n; ++c) {
+            cells[p * n + c] = static_cast<int32_t>(transitions[p * n + c]);
+            totals[p] += cells[p * n + c];
+        }
+    }
+    // A tag's total is how often it occurred: its row sum, or for the
+    // sentence end (which precedes nothing) its column sum.
+    for (int t = 0; t < n; ++t) {
+        int32_t column = 0;
+        for (int p = 0; p < n; ++p) column += cells[p * n + t];
+        totals[t] = std::max(totals[t], column);
+        grand += totals[t];
+    }
+    CContextStat stat;
+    return stat.Assign(static_cast<int32_t>(grand), totals, cells) && stat.Save(path.c_str(), false);
+}
+
+bool WriteText(const std::string& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+    return static_cast<bool>(out);
+}
+
+std::string ConfigureXml() {
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MORVEXA>\n") +
+           "<DataPath>" + kDataFolder + "</DataPath>\n" +
+           "<TagSet>" + kFineMapFile + "</TagSet>\n" +
+           "<Log>off</Log>\n<UserDict>off</UserDict>\n<FieldDict>off</FieldDict>\n"
+           "<GranularityContorl>off</GranularityContorl>\n</MORVEXA>\n";
+}
+
+CPDAT* NewDictionary(const std::vector<std::string>& words, Context* ctx) {
+    CPDAT* dict = new CPDAT();
+    dict->BuildFromWords(words, nullptr);
+    ctx->dict = dict;
+    LookupSpecialIds([dict](const char* w) { return dict->Lookup(w); }, ctx->ids);
+    SpecialIds() = ctx->ids;
+    return dict;
+}
+
+}  // namespace
+
+bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& baseDir, int firstDay,
+                int lastDay, TrainSummary* summary, std::string* error) {
+    namespace fs = std::filesystem;
+    *summary = TrainSummary();
+    std::vector<const CorpusParagraph*> paragraphs;
+    for (const CorpusParagraph& p : all) {
+        if (p.day == 0 || (p.day >= firstDay && p.day <= lastDay)) paragraphs.push_back(&p);
+    }
+    const std::string dataDir = baseDir + "/" + kDataFolder;
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (ec) {
+        *error = "cannot create " + dataDir;
+        return false;
+    }
+    auto file = [&](const char* name) { return dataDir + "/" + name; };
+    bool ok = true;
+
+    // Character classes.
+    CCharset charset;
+    const std::vector<uint8_t> classes = BuildCharacterClasses();
+    for (uint32_t code = 0; code < classes.size(); ++code) charset.SetClass(code, classes[code]);
+    charset.SetHeader(0);
+    ok = ok && charset.Save(file("charset.type").c_str());
+
+    // Pass 1: atoms under a dictionary of the special words only, to learn
+    // which corpus words the engine can see as words.
+    std::vector<std::string> fixedWords(std::begin(kSpecialWords), std::end(kSpecialWords));
+    for (const char* mark : kFullWidthMarks) fixedWords.push_back(mark);
+    Context ctx;
+    std::vector<std::string> wordText = fixedWords;
+    ctx.wordText = &wordText;
+    std::set<std::string> vocabulary;
+    std::set<std::string> granWords;
+    std::map<std::string, std::map<uint8_t, int64_t>> granTags;
+    {
+        std::unique_ptr<CPDAT> boot(NewDictionary(fixedWords, &ctx));
+        CPreProcess pre(charset, *boot);
+        for (const CorpusParagraph* p : paragraphs) {
+            const std::string text = ParagraphText(*p);
+            const GoldView g = MakeGoldView(*p, text.size());
+            const ParagraphAtoms pa = AtomizeParagraph(pre, text);
+            for (const auto& atoms : pa.sentences) SentenceUnits(*p, text, g, atoms, ctx, &vocabulary);
+            // Given-name characters become words so that the role model can
+            // see a name that the dictionary splits.
+            for (size_t i = 0; i < p->words.size(); ++i) {
+                if (g.names[i] != NamePart::kGivenTwo) continue;
+                vocabulary.insert(p->words[i].text.substr(0, 2));
+                vocabulary.insert(p->words[i].text.substr(2, 2));
+            }
+            for (const CorpusCompound& c : p->compounds) {
+                std::string word;
+                for (int w = c.first; w <= c.last; ++w) word += p->words[w].text;
+                granWords.insert(word);
+                granTags[word][CodeForCorpusWord(word, c.tag)] += 1;
+            }
+        }
+    }
+    std::vector<std::string> dictWords = fixedWords;
+    std::set<std::string> fixedSet(fixedWords.begin(), fixedWords.end());
+    for (const std::string& w : vocabulary) {
+        if (fixedSet.count(w) == 0) dictWords.push_back(w);
+    }
+    wordText = dictWords;
+    std::unique_ptr<CPDAT> dict(NewDictionary(dictWords, &ctx));
+    const size_t V = dictWords.size();
+    ok = ok && dict->Save(file("CoreDict.pdat").c_str());
+
+    // Pass 2: count what the engine will see.
+    std::vector<int64_t> unigram(V, 0);
+    std::unordered_map<uint64_t, int64_t> bigram;
+    std::vector<std::map<uint8_t, int64_t>> posCounts(V), roleCounts(V);
+    std::vector<int64_t> posTransitions(kTagCount * kTagCount, 0);
+    std::vector<int64_t> roleTransitions(kRoleCount * kRoleCount, 0);
+    CPreProcess pre(charset, *dict);
+    for (const CorpusParagraph* p : paragraphs) {
+        ++summary->paragraphs;
+        summary->corpusWords += static_cast<int64_t>(p->words.size());
+        const std::string text = ParagraphText(*p);
+        const GoldView g = MakeGoldView(*p, text.size());
+        const ParagraphAtoms pa = AtomizeParagraph(pre, text);
+        for (const auto& atoms : pa.sentences) {
+            std::vector<Unit> units = SentenceUnits(*p, text, g, atoms, ctx, nullptr);
+            Unit begin, end;
+            begin.id = ctx.ids.sentenceBegin;
+            begin.tag = kTagBegin;
+            end.id = ctx.ids.sentenceEnd;
+            end.tag = kTagEnd;
+            units.insert(units.begin(), begin);
+            units.push_back(end);
+            ++summary->engineSentences;
+            summary->engineWords += static_cast<int64_t>(units.size()) - 2;
+            for (size_t i = 0; i < units.size(); ++i) {
+                const Unit& u = units[i];
+                if (u.id >= 0) {
+                    unigram[u.id] += 1;
+                    posCounts[u.id][u.tag] += 1;
+                }
+                if (i + 1 < units.size()) {
+                    const Unit& v = units[i + 1];
+                    posTransitions[u.tag * kTagCount + v.tag] += 1;
+                    if (u.id >= 0 && v.id >= 0) {
+                        bigram[(static_cast<uint64_t>(u.id) << 32) | static_cast<uint32_t>(v.id)] += 1;
+                    }
+                }
+            }
+            // The role view: two-character given names as the two characters
+            // the dictionary would give for an unknown name.
+            std::vector<std::pair<int32_t, uint8_t>> roles;
+            for (size_t i = 0; i < units.size(); ++i) {
+                const Unit& u = units[i];
+                const NamePart part = u.gold >= 0 ? g.names[u.gold] : NamePart::kNone;
+                if (i == 0) {
+                    roles.push_back({u.id, kRoleBegin});
+                } else if (i + 1 == units.size()) {
+                    roles.push_back({u.id, kRoleEnd});
+                } else if (part == NamePart::kGivenTwo) {
+                    const std::string& w = p->words[u.gold].text;
+                    int32_t width = 0;
+                    const int32_t c1 = GetCharCode(w.c_str(), width);
+                    const int32_t c2 = GetCharCode(w.c_str() + 2, width);
+                    roles.push_back({dict->SingleCharId(static_cast<uint32_t>(c1)), kRoleGiven1});
+                    roles.push_back({dict->SingleCharId(static_cast<uint32_t>(c2)), kRoleGiven2});
+                    ++summary->givenNames;
+                    posCounts[ctx.ids.personName][kTagPerson] += 1;
+                } else if (part == NamePart::kGivenOne) {
+                    roles.push_back({u.id, kRoleGivenWhole});
+                } else if (part == NamePart::kSurname) {
+                    roles.push_back({u.id, kRoleSurname});
+                } else {
+                    roles.push_back({u.id, kRoleOther});
+                }
+            }
+            for (size_t i = 1; i + 1 < roles.size(); ++i) {
+                if (roles[i].second != kRoleOther) continue;
+                const uint8_t prev = roles[i - 1].second, next = roles[i + 1].second;
+                if (next == kRoleSurname) roles[i].second = kRoleBefore;
+                else if (prev == kRoleGiven2 || prev == kRoleGivenWhole) roles[i].second = kRoleAfter;
+            }
+            for (size_t i = 0; i < roles.size(); ++i) {
+                if (roles[i].first >= 0) roleCounts[roles[i].first][roles[i].second] += 1;
+                if (i + 1 < roles.size()) roleTransitions[roles[i].second * kRoleCount + roles[i + 1].second] += 1;
+            }
+        }
+    }
+
+    // Special words: present with a frequency and tag candidates even when
+    // the corpus never shows them; sentence begin and end with exactly one.
+    posCounts[ctx.ids.sentenceBegin] = {{kTagBegin, std::max<int64_t>(1, unigram[ctx.ids.sentenceBegin])}};
+    posCounts[ctx.ids.sentenceEnd] = {{kTagEnd, std::max<int64_t>(1, unigram[ctx.ids.sentenceEnd])}};
+    roleCounts[ctx.ids.sentenceBegin] = {{kRoleBegin, std::max<int64_t>(1, unigram[ctx.ids.sentenceBegin])}};
+    roleCounts[ctx.ids.sentenceEnd] = {{kRoleEnd, std::max<int64_t>(1, unigram[ctx.ids.sentenceEnd])}};
+    unigram[ctx.ids.personName] = std::max<int64_t>(unigram[ctx.ids.personName], summary->givenNames);
+    const std::pair<int32_t, uint8_t> defaults[] = {
+        {ctx.ids.number, kTagNumeral},      {ctx.ids.timeWord, kTagTime},
+        {ctx.ids.stringWord, kTagString},   {ctx.ids.personName, kTagPerson},
+        {ctx.ids.placeName, kTagPlace},     {ctx.ids.organisation, kTagOrganisation},
+        {ctx.ids.properNoun, kTagProperNoun}, {ctx.ids.dash, kTagDash},
+        {ctx.ids.openDoubleQuote, kTagOpenQuote}, {ctx.ids.closeDoubleQuote, kTagCloseQuote},
+        {ctx.ids.openSingleQuote, kTagOpenQuote}, {ctx.ids.closeSingleQuote, kTagCloseQuote},
+        {ctx.ids.numeralOne, kTagNumeral}};
+    for (const auto& d : defaults) {
+        if (d.first < 0) continue;
+        if (posCounts[d.first].empty()) posCounts[d.first][d.second] = 1;
+        if (unigram[d.first] == 0) unigram[d.first] = 1;
+    }
+
+    // Unigram and bigram tables.
+    std::vector<int32_t> freq(V);
+    int64_t total = 0;
+    for (size_t i = 0; i < V; ++i) {
+        freq[i] = static_cast<int32_t>(unigram[i]);
+        total += unigram[i];
+    }
+    CUnigram uni;
+    ok = ok && uni.Assign(static_cast<int32_t>(V), static_cast<int32_t>(total), freq) &&
+         uni.Save(file("CoreDict.unig").c_str());
+    std::vector<std::pair<uint64_t, int64_t>> pairs(bigram.begin(), bigram.end());
+    std::sort(pairs.begin(), pairs.end());
+    std::vector<BigramPair> bp;
+    std::vector<BigramRange> ranges(V);
+    for (const auto& kv : pairs) {
+        const int32_t prev = static_cast<int32_t>(kv.first >> 32);
+        BigramPair pair;
+        pair.nextId = static_cast<int32_t>(kv.first & 0xFFFFFFFFu);
+        pair.count = static_cast<int32_t>(kv.second);
+        if (ranges[prev].first < 0) ranges[prev].first = static_cast<int32_t>(bp.size());
+        ranges[prev].last = static_cast<int32_t>(bp.size());
+        bp.push_back(pair);
+    }
+    summary->bigramPairs = static_cast<int32_t>(bp.size());
+    CBigram bi;
+    ok = ok && bi.Assign(std::move(bp), std::move(ranges)) && bi.Save(file("BiWord.big").c_str());
+
+    // Tag tables and context statistics.
+    ok = ok && SaveTagTable(posCounts, file("CoreDict.pos"));
+    ok = ok && SaveContext(posTransitions, kTagCount, file("MORVEXA30.ctx"));
+    ok = ok && SaveTagTable(roleCounts, file("nr.role"));
+    ok = ok && SaveContext(roleTransitions, kRoleCount, file("nr.ctx"));
+
+    // Tag set maps.
+    const char* mapFiles[4] = {kFineMapFile, "MORVEXA_First.map", "PKU.map", "PKU_First.map"};
+    for (int set = 0; set < 4; ++set) {
+        CPOSmap map;
+        ok = ok && map.Assign(MapNames(set)) && map.Save(file(mapFiles[set]).c_str());
+    }
+
+    // Person-name automaton: two given-name characters form one name word.
+    {
+        std::vector<int32_t> accept = {0, 0, 1};
+        std::vector<int32_t> output = {0, 0, kTagPerson};
+        std::vector<int32_t> transitions(3 * kRoleCount, -1);
+        transitions[0 * kRoleCount + kRoleGiven1] = 1;
+        transitions[1 * kRoleCount + kRoleGiven2] = 2;
+        CFSA fsa;
+        ok = ok && fsa.Assign(kRoleCount, accept, output, transitions) && fsa.Save(file("nr.fsa").c_str());
+    }
+
+    // Granularity dictionary from the bracketed compounds.
+    {
+        std::vector<std::string> words(granWords.begin(), granWords.end());
+        CPDAT gran;
+        gran.BuildFromWords(words, nullptr);
+        std::vector<std::map<uint8_t, int64_t>> counts(words.size());
+        for (size_t i = 0; i < words.size(); ++i) {
+            const int32_t id = gran.Lookup(words[i].c_str());
+            if (id >= 0) counts[id] = granTags[words[i]];
+        }
+        summary->granularityWords = static_cast<int32_t>(words.size());
+        ok = ok && gran.Save(file("GranDict.pdat").c_str()) && SaveTagTable(counts, file("GranDict.pos"));
+    }
+
+    ok = ok && WriteText(baseDir + "/Configure.xml", ConfigureXml());
+    summary->dictionaryWords = static_cast<int32_t>(V);
+    if (!ok) *error = "cannot write the model files under " + baseDir;
+    return ok;
+}
+
+}  // namespace morvexa

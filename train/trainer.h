@@ -1,0 +1,39 @@
+// The trainer: turns a corpus of tagged paragraphs into a complete base
+// directory (Configure.xml and the data folder with every model file).
+#ifndef MORVEXA_TRAIN_TRAINER_H
+#define MORVEXA_TRAIN_TRAINER_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "train/corpus.h"
+
+namespace morvexa {
+
+struct TrainSummary {
+    int64_t paragraphs = 0;
+    int64_t corpusWords = 0;     // gold words read
+    int64_t engineSentences = 0; // sentences as the engine splits them
+    int64_t engineWords = 0;     // words counted, begin and end items excluded
+    int32_t dictionaryWords = 0;
+    int32_t bigramPairs = 0;
+    int32_t granularityWords = 0;
+    int64_t givenNames = 0;      // two-character given names seen by the role model
+};
+
+// Writes baseDir/Configure.xml and baseDir/Data/ from the paragraphs whose
+// day lies in [firstDay, lastDay] (paragraphs without a day always count).
+// Deterministic: the same paragraphs give byte-identical files. Returns false
+// with a message in *error when a directory or file cannot be written.
+bool TrainModel(const std::vector<CorpusParagraph>& paragraphs, const std::string& baseDir,
+                int firstDay, int lastDay, TrainSummary* summary, std::string* error);
+
+// The data folder name inside the base directory and the tag set file of
+// slot 0, as written into Configure.xml.
+extern const char* const kDataFolder;
+extern const char* const kFineMapFile;
+
+}  // namespace morvexa
+
+#endif
