@@ -28,6 +28,7 @@ namespace morvexa_test {
 constexpr uint8_t kTagA = 1;    // "a"
 constexpr uint8_t kTagM = 18;   // "m"
 constexpr uint8_t kTagN = 21;   // "n"
+constexpr uint8_t kTagQ = 30;   // "q"
 constexpr uint8_t kTagV = 34;   // "v"
 constexpr uint8_t kTagW = 37;   // "w"
 constexpr uint8_t kTagNoName = 60;  // beyond the map
@@ -63,6 +64,7 @@ struct BareStores {
         names[kTagA] = "a";
         names[kTagM] = "m";
         names[kTagN] = "n";
+        names[kTagQ] = "q";
         names[kTagV] = "v";
         names[kTagW] = "w";
         for (auto& map : maps) map.Assign(names);
