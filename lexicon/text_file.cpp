@@ -1,48 +1,24 @@
 #include "lexicon/text_file.h"
 
 #include <climits>
+#include <cstring>
 #include <new>
 
 namespace morvexa {
 
-namespace {
-
-// Size of an open file in bytes, or -1 when the file system cannot tell.
-long OpenFileSize(FILE* file) {
-    if (std::fseek(file, 0, SEEK_END) != 0) return -1;
-    const long size = std::ftell(file);
-    if (std::fseek(file, 0, SEEK_SET) != 0) return -1;
-    return size;
-}
-
-}  // namespace
-
 size_t ReadWholeFile(const char* path, char** buffer) {
     if (buffer == nullptr) return 0;
     *buffer = nullptr;
-    if (path == nullptr) return 0;
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return 0;
-    const long size = OpenFileSize(file);
-    if (size <= 0) {
-        std::fclose(file);
-        return 0;
-    }
-    const size_t byteCount = static_cast<size_t>(size);
-    char* data = new (std::nothrow) char[byteCount + 1];
-    if (data == nullptr) {
-        std::fclose(file);
-        return 0;
-    }
-    const size_t got = std::fread(data, 1, byteCount, file);
-    std::fclose(file);
-    if (got != byteCount) {
-        delete[] data;
-        return 0;
-    }
-    data[byteCount] = '\0';
+    // Read in chunks rather than trusting a size from seeking: that size is
+    // meaningless for a directory or a pipe, and the read would fail anyway.
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(path, &bytes) || bytes.empty()) return 0;
+    char* data = new (std::nothrow) char[bytes.size() + 1];
+    if (data == nullptr) return 0;
+    std::memcpy(data, bytes.data(), bytes.size());
+    data[bytes.size()] = '\0';
     *buffer = data;
-    return byteCount;
+    return bytes.size();
 }
 
 int32_t CountLines(FILE* file) {

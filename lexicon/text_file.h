@@ -17,8 +17,9 @@ constexpr int kLineBufferSize = 1000;
 // Reads the whole file at `path` into a new buffer of size + 1 bytes whose
 // last byte is zero, stores it in *buffer (release with delete[]) and returns
 // the size in bytes. Returns 0 and stores null when the file cannot be opened,
-// sized, allocated for or fully read, and also for an empty file (0 means
-// failure to callers, so no buffer is handed out then).
+// allocated for or fully read, and also for an empty file (0 means
+// failure to callers, so no buffer is handed out then). A directory or other
+// unreadable path also gives 0.
 size_t ReadWholeFile(const char* path, char** buffer);
 
 // Counts the lines of an open text file: each successful read of at most
