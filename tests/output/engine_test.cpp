@@ -1,0 +1,235 @@
+// The whole engine through the exported functions, over a small data set:
+// result forms across sentences, dictionaries, long and unusual texts.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "morvexa.h"
+#include "support/test_data_dir.h"
+
+namespace {
+
+using namespace morvexa_test;
+
+// Drops every "/tag" and space the result string puts after a word; what is
+// left must be the analysed text itself (the texts below hold no spaces).
+std::string StripResult(const std::string& result) {
+    std::string text;
+    bool inTag = false;
+    for (char c : result) {
+        if (c == ' ') {
+            inTag = false;
+        } else if (c == '/' && !inTag) {
+            inTag = true;
+        } else if (!inTag) {
+            text += c;
+        }
+    }
+    return text;
+}
+
+std::string Repeat(const std::string& piece, size_t times) {
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (size_t i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+class EngineTest : public ::testing::Test {
+protected:
+    ScopedWorkingDir workingDir;
+    TestDataDir data;
+    std::string sentence = std::string(kWordWoMen) + kWordShi + kWordZhongGuo + kWordRen;
+
+    void Init() {
+        ASSERT_TRUE(data.Write());
+        ASSERT_TRUE(MORVEXA_Init(data.Base().c_str()));
+    }
+    void TearDown() override { MORVEXA_Exit(); }
+
+    std::vector<WordResult> Records(const std::string& text) {
+        int count = -1;
+        const WordResult* records = MORVEXA_ParagraphProcessA(text.c_str(), &count);
+        EXPECT_GE(count, 0);
+        if (records == nullptr || count <= 0) return {};
+        return std::vector<WordResult>(records, records + count);
+    }
+
+    // Records must tile the text, except for the line-end bytes, which give none.
+    void ExpectRecordsCover(const std::string& text, const std::vector<WordResult>& records) {
+        int32_t position = 0;
+        for (const WordResult& r : records) {
+            while (position < r.start && (text[position] == '\r' || text[position] == '\n')) {
+                ++position;
+            }
+            ASSERT_EQ(r.start, position);
+            ASSERT_GT(r.length, 0);
+            position += r.length;
+        }
+        while (position < static_cast<int32_t>(text.size()) &&
+               (text[position] == '\r' || text[position] == '\n')) {
+            ++position;
+        }
+        EXPECT_EQ(position, static_cast<int32_t>(text.size()));
+    }
+};
+
+TEST_F(EngineTest, EmptyAndNullTexts) {
+    Init();
+    EXPECT_STREQ(MORVEXA_ParagraphProcess("", 1), "");
+    EXPECT_STREQ(MORVEXA_ParagraphProcess(nullptr, 1), "");
+    int count = -1;
+    MORVEXA_ParagraphProcessA("", &count);
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(EngineTest, ResultStringWithAndWithoutTags) {
+    Init();
+    const std::string text = sentence + kFullStop + sentence + "\n";
+    const std::string tagged = MORVEXA_ParagraphProcess(text.c_str(), 1);
+    EXPECT_EQ(StripResult(tagged), text);
+    EXPECT_NE(tagged.find(std::string(kWordWoMen) + "/r "), std::string::npos) << tagged;
+    const std::string ending = std::string(kWordRen) + "/n \n";
+    ASSERT_GE(tagged.size(), ending.size());
+    EXPECT_EQ(tagged.substr(tagged.size() - ending.size()), ending)
+        << "the line break ends the output without tag or space";
+
+    const std::string untagged = MORVEXA_ParagraphProcess(text.c_str(), 0);
+    EXPECT_EQ(untagged.find('/'), std::string::npos) << untagged;
+    EXPECT_EQ(StripResult(untagged), text);
+    EXPECT_EQ(untagged.back(), '\n');
+}
+
+TEST_F(EngineTest, RecordsOfLaterSentencesCountFromTheWholeText) {
+    Init();
+    const std::string first = sentence + kFullStop;
+    const std::string text = first + "\r\n" + sentence + kFullStop;
+    const auto records = Records(text);
+    ExpectRecordsCover(text, records);
+    bool secondSentenceFound = false;
+    for (const WordResult& r : records) {
+        if (r.start == static_cast<int32_t>(first.size() + 2)) {
+            secondSentenceFound = true;
+            EXPECT_EQ(std::string(text, r.start, r.length), kWordWoMen);
+            EXPECT_STREQ(r.tag, "r");
+            EXPECT_EQ(r.kind, 0);
+        }
+    }
+    EXPECT_TRUE(secondSentenceFound);
+}
+
+TEST_F(EngineTest, FieldWordsAreMarkedAndTakeTheirTag) {
+    data.Config().fieldDict = "on";
+    data.AddFieldWord(std::string(kWordZhongGuo) + kWordRen, "nz");
+    Init();
+    const std::string text = sentence + kFullStop;
+    const std::string result = MORVEXA_ParagraphProcess(text.c_str(), 1);
+    EXPECT_NE(result.find(std::string(kWordZhongGuo) + kWordRen + "/nz "), std::string::npos)
+        << result;
+    const auto records = Records(text);
+    ExpectRecordsCover(text, records);
+    ASSERT_GE(records.size(), 3u);
+    EXPECT_EQ(records[2].length, 6);
+    EXPECT_EQ(records[2].kind, 2);
+    EXPECT_STREQ(records[2].tag, "nz");
+}
+
+TEST_F(EngineTest, FieldWordsWithoutTagTableGetTheDefaultTag) {
+    data.Config().fieldDict = "on";
+    data.AddFieldWord(std::string(kWordZhongGuo) + kWordRen, "nz");
+    ASSERT_TRUE(data.Write());
+    ASSERT_TRUE(data.RemoveDataFile("FieldDict.pos"));
+    ASSERT_TRUE(MORVEXA_Init(data.Base().c_str()));
+    const std::string text = sentence + kFullStop;
+    const std::string result = MORVEXA_ParagraphProcess(text.c_str(), 1);
+    EXPECT_NE(result.find(std::string(kWordZhongGuo) + kWordRen + "/n "), std::string::npos)
+        << result;
+}
+
+TEST_F(EngineTest, UnusualTextsAreAnalysedWhole) {
+    Init();
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"5 MB without a sentence end", Repeat(sentence + kWordDe, 5 * 1024 * 1024 / 14 + 1)},
+        {"only line breaks", Repeat("\r\n", 30000) + Repeat("\n", 30000)},
+        {"a lead byte at the very end", sentence + "\xB0"},
+        {"a lone lead byte", "\xB0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string result = MORVEXA_ParagraphProcess(c.text.c_str(), 1);
+        EXPECT_EQ(StripResult(result), c.text);
+        const auto records = Records(c.text);
+        ExpectRecordsCover(c.text, records);
+    }
+}
+
+class FileProcessTest : public EngineTest {
+protected:
+    std::string source;
+    std::string result;
+
+    void SetUp() override {
+        Init();
+        source = data.BaseFile("source.txt");
+        result = data.BaseFile("result.txt");
+    }
+    void WriteSource(const std::string& text) {
+        FILE* file = std::fopen(source.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), file), text.size());
+        ASSERT_EQ(std::fclose(file), 0);
+    }
+    std::string Analysed(const std::string& piece, int tagged) {
+        return MORVEXA_ParagraphProcess(piece.c_str(), tagged);
+    }
+};
+
+TEST_F(FileProcessTest, LongLinesAreCutBetweenCharacters) {
+    const std::string chinese = Repeat(sentence, 1000);  // 12000 bytes, two per character
+    const struct {
+        const char* name;
+        std::string line;
+        size_t firstPiece;
+    } cases[] = {
+        {"a character across byte 10239", chinese + "\n", 10238},
+        {"a character boundary at byte 10239", "x" + chinese + "\n", 10239},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSource(c.line + sentence);
+        ASSERT_EQ(MORVEXA_FileProcess(source.c_str(), result.c_str(), 1), 1000000.0);
+        const std::string expected = Analysed(c.line.substr(0, c.firstPiece), 1) +
+                                     Analysed(c.line.substr(c.firstPiece), 1) +
+                                     Analysed(sentence, 1);
+        const std::string written = ReadFileText(result);
+        EXPECT_EQ(written, expected);
+        EXPECT_EQ(StripResult(written), c.line + sentence);
+    }
+}
+
+TEST_F(FileProcessTest, BytesAfterAZeroByteAreAnalysedToo) {
+    const std::string before = kWordWoMen;
+    const std::string after = std::string(kWordShi) + kWordZhongGuo + "\n";
+    WriteSource(before + std::string(1, '\0') + after + sentence);
+    ASSERT_EQ(MORVEXA_FileProcess(source.c_str(), result.c_str(), 0), 1000000.0);
+    EXPECT_EQ(ReadFileText(result), Analysed(before, 0) + Analysed(after, 0) +
+                                        Analysed(sentence, 0));
+}
+
+TEST_F(FileProcessTest, FailuresGiveZero) {
+    WriteSource(sentence + "\n");
+    EXPECT_EQ(MORVEXA_FileProcess(data.BaseFile("missing.txt").c_str(), result.c_str(), 1), 0.0);
+    EXPECT_EQ(MORVEXA_FileProcess(source.c_str(), data.BaseFile("no/such/dir.txt").c_str(), 1),
+              0.0);
+    if (FileExists("/dev/full")) {
+        EXPECT_EQ(MORVEXA_FileProcess(source.c_str(), "/dev/full", 1), 0.0)
+            << "a write that fails is a failure";
+    }
+}
+
+}  // namespace
