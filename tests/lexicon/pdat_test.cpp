@@ -19,10 +19,10 @@ namespace morvexa {
 namespace {
 
 // GBK characters used below.
-#define ZHONG "\xD6\xD0"  // 中
-#define GUO "\xB9\xFA"    // 国
-#define REN "\xC8\xCB"    // 人
-#define MIN "\xC3\xF1"    // 民
+#define CH_ZHONG "\xD6\xD0"  // 中
+#define CH_GUO "\xB9\xFA"    // 国
+#define CH_REN "\xC8\xCB"    // 人
+#define CH_MIN "\xC3\xF1"    // 民
 
 std::unique_ptr<CPDAT> MakeDict(const std::vector<std::string>& words,
                                 const CPDAT* exclude = nullptr) {
@@ -98,10 +98,10 @@ TEST(CharCode, ReadsOneAndTwoByteCharacters) {
     } cases[] = {
         {"a", 1, 0x61, 1},
         {"\x7F" "x", 2, 0x7F, 1},
-        {ZHONG, 2, 0xD6D0, 2},
+        {CH_ZHONG, 2, 0xD6D0, 2},
         {"\x80\x40", 2, 0x8040, 2},
         {"\xB0", 1, 0xB0, 1},          // lead byte at the end stands alone
-        {ZHONG, 1, 0xD6, 1},           // the given length ends after the lead byte
+        {CH_ZHONG, 1, 0xD6, 1},           // the given length ends after the lead byte
         {"\xFF\x00", 2, 0xFF00, 2},   // a NUL second byte inside the length
         {"\0a", 2, 0x00, 1},           // NUL is a one-byte character
     };
@@ -113,7 +113,7 @@ TEST(CharCode, ReadsOneAndTwoByteCharacters) {
     uint32_t width = 0;
     EXPECT_EQ(ReadCharCodeZ("\xB0", width), 0xB0u);
     EXPECT_EQ(width, 1u);
-    EXPECT_EQ(ReadCharCodeZ(GUO "a", width), 0xB9FAu);
+    EXPECT_EQ(ReadCharCodeZ(CH_GUO "a", width), 0xB9FAu);
     EXPECT_EQ(width, 2u);
 }
 
@@ -123,7 +123,7 @@ TEST(CharCode, ReadsOneAndTwoByteCharacters) {
 class PdatLookup : public ::testing::Test {
 protected:
     // ids:            0     1      2       3         4              5
-    std::vector<std::string> words = {"ab", "abc", ZHONG, ZHONG GUO, ZHONG GUO REN, "x" "\xB0"};
+    std::vector<std::string> words = {"ab", "abc", CH_ZHONG, CH_ZHONG CH_GUO, CH_ZHONG CH_GUO CH_REN, "x" "\xB0"};
     std::unique_ptr<CPDAT> dict = MakeDict(words);
 };
 
@@ -132,10 +132,10 @@ TEST_F(PdatLookup, ExactLookup) {
         const char* word;
         int32_t id;
     } cases[] = {
-        {"ab", 0}, {"abc", 1}, {ZHONG, 2}, {ZHONG GUO, 3}, {ZHONG GUO REN, 4},
+        {"ab", 0}, {"abc", 1}, {CH_ZHONG, 2}, {CH_ZHONG CH_GUO, 3}, {CH_ZHONG CH_GUO CH_REN, 4},
         {"x\xB0", 5},          // trailing lone lead byte
         {"a", -1},             // prefix that is no word
-        {"abcd", -1}, {"b", -1}, {"", -1}, {GUO, -1}, {ZHONG GUO REN MIN, -1},
+        {"abcd", -1}, {"b", -1}, {"", -1}, {CH_GUO, -1}, {CH_ZHONG CH_GUO CH_REN CH_MIN, -1},
         {"x\xB0\xA1", -1},     // the lead byte now starts a two-byte character
         {"\xD6", -1},          // half of a listed character
     };
@@ -150,9 +150,9 @@ TEST_F(PdatLookup, LookupNReadsOnlyTheGivenBytes) {
     EXPECT_EQ(dict->LookupN("abcd", 2), 0);
     EXPECT_EQ(dict->LookupN("abcd", 3), 1);
     EXPECT_EQ(dict->LookupN("abcd", 0), -1);
-    EXPECT_EQ(dict->LookupN(ZHONG GUO REN, 4), 3);
+    EXPECT_EQ(dict->LookupN(CH_ZHONG CH_GUO CH_REN, 4), 3);
     // Cutting inside a character leaves a lone lead byte.
-    EXPECT_EQ(dict->LookupN(ZHONG GUO REN, 3), -1);
+    EXPECT_EQ(dict->LookupN(CH_ZHONG CH_GUO CH_REN, 3), -1);
     EXPECT_EQ(dict->LookupN("x\xB0\xA1", 2), 5);
     // An embedded NUL does not stand for the byte after it.
     EXPECT_EQ(dict->LookupN(std::string("\0ab", 3).c_str(), 3), -1);
@@ -165,7 +165,7 @@ TEST_F(PdatLookup, LongestMatch) {
         int32_t id;
     } cases[] = {
         {"abcd", 3, 1}, {"abx", 2, 0}, {"ab", 2, 0}, {"a", 0, -1}, {"", 0, -1}, {"q", 0, -1},
-        {ZHONG GUO REN MIN, 6, 4}, {ZHONG GUO MIN, 4, 3}, {ZHONG "a", 2, 2},
+        {CH_ZHONG CH_GUO CH_REN CH_MIN, 6, 4}, {CH_ZHONG CH_GUO CH_MIN, 4, 3}, {CH_ZHONG "a", 2, 2},
         {"x\xB0", 2, 5}, {"x\xB0\xA1", 0, -1},
     };
     for (const Case& c : cases) {
@@ -177,7 +177,7 @@ TEST_F(PdatLookup, LongestMatch) {
 }
 
 TEST_F(PdatLookup, AllPrefixesListsWordsLongerThanMinLength) {
-    const char* text = ZHONG GUO REN MIN;
+    const char* text = CH_ZHONG CH_GUO CH_REN CH_MIN;
     struct Case {
         int32_t minLength;
         std::vector<int32_t> ids;
@@ -228,7 +228,7 @@ TEST(PdatAllPrefixes, EnlargesCallerArraysFiveAtATime) {
 TEST(PdatSingleChar, FindsOneCharacterWordsOnly) {
     // "a" is the most frequent character, so it gets transition code 0 and
     // its word sits in cell 0.
-    const auto dict = MakeDict({"a", "a", "b", "c", ZHONG GUO});
+    const auto dict = MakeDict({"a", "a", "b", "c", CH_ZHONG CH_GUO});
     EXPECT_EQ(dict->SingleCharId('a'), 1);
     EXPECT_EQ(dict->SingleCharId('b'), 2);
     EXPECT_EQ(dict->SingleCharId('c'), 3);
@@ -326,13 +326,13 @@ TEST(PdatBuild, IdsFollowTheWordListLines) {
 }
 
 TEST(PdatBuild, ExcludedWordsConsumeNoId) {
-    const auto stop = MakeDict({"bar", ZHONG});
-    const auto dict = MakeDict({"foo", "bar", ZHONG, "baz", ZHONG GUO}, stop.get());
+    const auto stop = MakeDict({"bar", CH_ZHONG});
+    const auto dict = MakeDict({"foo", "bar", CH_ZHONG, "baz", CH_ZHONG CH_GUO}, stop.get());
     EXPECT_EQ(dict->Lookup("foo"), 0);
     EXPECT_EQ(dict->Lookup("baz"), 1);
-    EXPECT_EQ(dict->Lookup(ZHONG GUO), 2);
+    EXPECT_EQ(dict->Lookup(CH_ZHONG CH_GUO), 2);
     EXPECT_EQ(dict->Lookup("bar"), -1);
-    EXPECT_EQ(dict->Lookup(ZHONG), -1);
+    EXPECT_EQ(dict->Lookup(CH_ZHONG), -1);
 
     // Rebuilding with the dictionary itself as exclusion keeps only new words.
     EXPECT_EQ(dict->BuildFromWords({"foo", "qux", "baz", "quux"}, dict.get()), 2);
@@ -496,7 +496,7 @@ ReferenceLayout BuildReference(const std::vector<std::string>& words) {
 }
 
 TEST(PdatBuild, LayoutMatchesLiteralConstruction) {
-    const std::vector<std::string> alphabet = {"a", "b", "c", "d", "e", ZHONG, GUO, REN, MIN};
+    const std::vector<std::string> alphabet = {"a", "b", "c", "d", "e", CH_ZHONG, CH_GUO, CH_REN, CH_MIN};
     std::mt19937 random(20240601);
     const std::string path = TempPath(".pdat");
     for (int round = 0; round < 40; ++round) {
@@ -538,7 +538,7 @@ TEST(PdatBuild, LayoutMatchesLiteralConstruction) {
 // Files
 
 std::vector<std::string> SampleWords() {
-    std::vector<std::string> words = {"ab", "abc", ZHONG, ZHONG GUO, ZHONG GUO REN, "x\xB0", MIN};
+    std::vector<std::string> words = {"ab", "abc", CH_ZHONG, CH_ZHONG CH_GUO, CH_ZHONG CH_GUO CH_REN, "x\xB0", CH_MIN};
     std::mt19937 random(7);
     for (int i = 0; i < 300; ++i) {
         std::string word;
@@ -578,7 +578,7 @@ TEST(PdatFile, SaveThenLoadReproducesEveryLookup) {
     CPDAT loaded;
     ASSERT_TRUE(loaded.Load(path.c_str()));
     ExpectSameAnswers(*dict, loaded, words);
-    EXPECT_EQ(loaded.Lookup(ZHONG GUO), 3);
+    EXPECT_EQ(loaded.Lookup(CH_ZHONG CH_GUO), 3);
 
     // Loading replaces earlier contents.
     const auto other = MakeDict({"zz"});
@@ -592,7 +592,7 @@ TEST(PdatFile, SaveThenLoadReproducesEveryLookup) {
 }
 
 TEST(PdatFile, LoadRefusesDamagedFiles) {
-    const auto source = MakeDict({"ab", "abc", ZHONG GUO, "b"});
+    const auto source = MakeDict({"ab", "abc", CH_ZHONG CH_GUO, "b"});
     const std::string goodPath = TempPath("_good.pdat");
     ASSERT_TRUE(source->Save(goodPath.c_str()));
     const std::string good = ReadFile(goodPath);
