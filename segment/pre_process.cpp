@@ -5,6 +5,7 @@
 
 #include "lexicon/charset.h"
 #include "lexicon/pdat.h"
+#include "segment/special_ids.h"
 #include "segment/text_tests.h"
 
 namespace morvexa {

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "segment/special_ids.h"
 #include "segment/word_item.h"
 
 namespace morvexa {
