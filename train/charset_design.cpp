@@ -21,7 +21,10 @@ bool IsLetter(uint32_t u) {
 
 // General punctuation and symbols that form atoms of their own and start no
 // dictionary word.
+// The ellipsis is left out: "……" is a word of the dictionary, and
+// punctuation atoms start no word.
 bool IsPunctuation(uint32_t u) {
+    if (u == 0x2026) return false;
     if (u < 0x80) return (u >= 0x20 && u < 0x30) || (u >= 0x3A && u < 0x41) ||
                          (u >= 0x5B && u < 0x61) || (u >= 0x7B && u < 0x7F);
     return InRange(u, 0x2010, 0x205E) || InRange(u, 0x3000, 0x3006) ||
@@ -43,11 +46,13 @@ uint8_t ClassOfUnicode(uint32_t u) {
     // full stop is a separator (3.14, www.example.org), not a sentence end.
     if (In(U"?!\u3002\uFF1F\uFF01", u)) return 2;
     // Dashes: runs of them are one atom.
-    if (In(U"\u2014\u2015\uFF0D", u)) return 4;
+    if (In(U"\u2014\u2015", u)) return 4;
+    // Minus signs start numbers ("－０．４", "-9") and join digit runs.
+    if (In(U"-\uFF0D", u)) return 5;
     // Marks that may stand inside numbers and strings: decimal and ratio
     // separators, slash, percent, tilde for ranges, the ASCII apostrophe and
     // the characters of addresses.
-    if (In(U".'-/:%#@&_+\u2236\u00B7\uFF0E\uFF0F\uFF05\u2030\uFF5E", u)) return 3;
+    if (In(U".'/:%#@&_+\u2236\u00B7\uFF0E\uFF0F\uFF05\u2030\uFF5E", u)) return 3;
     // Numbers written as one sign: circled, bracketed and Roman numerals.
     if (InRange(u, 0x2460, 0x249B) || InRange(u, 0x2160, 0x217F) || InRange(u, 0x3220, 0x3229)) {
         return 6;

@@ -60,6 +60,9 @@ enum Role : uint8_t {
     kRoleGivenWhole = 5,  // a given name that is one word (known name, one character)
     kRoleBefore = 6,      // the word before a person name
     kRoleAfter = 7,       // the word after a person name
+    kRoleForeign1 = 8,    // first character of a transliterated name
+    kRoleForeignMid = 9,  // inner character of a transliterated name
+    kRoleForeignEnd = 10, // last character of a transliterated name
     kRoleOther = 22,      // any other word; the role tagger's default
 };
 constexpr int kRoleCount = 23;

@@ -46,9 +46,10 @@ int RunTrainCommand(const std::vector<std::string>& args) {
     std::printf("paragraphs %lld, corpus words %lld, engine sentences %lld, engine words %lld\n",
                 static_cast<long long>(s.paragraphs), static_cast<long long>(s.corpusWords),
                 static_cast<long long>(s.engineSentences), static_cast<long long>(s.engineWords));
-    std::printf("dictionary words %d, bigram pairs %d, granularity words %d, given names %lld\n",
+    std::printf("dictionary words %d, bigram pairs %d, granularity words %d, given names %lld, "
+                "transliterated names %lld\n",
                 s.dictionaryWords, s.bigramPairs, s.granularityWords,
-                static_cast<long long>(s.givenNames));
+                static_cast<long long>(s.givenNames), static_cast<long long>(s.foreignNames));
     std::printf("model written to %s in %.1f s\n", out.c_str(), seconds);
     return 0;
 }

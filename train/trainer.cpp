@@ -37,7 +37,9 @@ const char* const kFullWidthMarks[] = {
 
 // A person name in the corpus is a surname word followed by a given-name
 // word, each of one or two characters, both tagged nr.
-enum class NamePart { kNone, kSurname, kGivenOne, kGivenTwo };
+// A transliterated name is an nr word of two or more characters outside that
+// pattern.
+enum class NamePart { kNone, kSurname, kGivenOne, kGivenTwo, kForeign };
 
 // One word as the engine will see it: an atom or a dictionary word.
 struct Unit {
@@ -118,6 +120,15 @@ GoldView MakeGoldView(const CorpusParagraph& p, size_t length) {
         }
         g.names[i] = NamePart::kSurname;
         g.names[i + 1] = nl == 2 ? NamePart::kGivenOne : NamePart::kGivenTwo;
+    }
+    for (size_t i = 0; i < p.words.size(); ++i) {
+        const std::string& w = p.words[i].text;
+        if (p.words[i].tag != "nr" || g.names[i] != NamePart::kNone || w.size() < 4) continue;
+        bool chinese = true;
+        for (size_t b = 0; b < w.size(); b += 2) {
+            if (static_cast<unsigned char>(w[b]) < 0xB0 || b + 1 >= w.size()) chinese = false;
+        }
+        if (chinese) g.names[i] = NamePart::kForeign;
     }
     return g;
 }
@@ -348,9 +359,9 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
             // Given-name characters become words so that the role model can
             // see a name that the dictionary splits.
             for (size_t i = 0; i < p->words.size(); ++i) {
-                if (g.names[i] != NamePart::kGivenTwo) continue;
-                vocabulary.insert(p->words[i].text.substr(0, 2));
-                vocabulary.insert(p->words[i].text.substr(2, 2));
+                if (g.names[i] != NamePart::kGivenTwo && g.names[i] != NamePart::kForeign) continue;
+                const std::string& w = p->words[i].text;
+                for (size_t b = 0; b + 1 < w.size(); b += 2) vocabulary.insert(w.substr(b, 2));
             }
             for (const CorpusCompound& c : p->compounds) {
                 std::string word;
@@ -427,6 +438,17 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
                     roles.push_back({dict->SingleCharId(static_cast<uint32_t>(c2)), kRoleGiven2});
                     ++summary->givenNames;
                     posCounts[ctx.ids.personName][kTagPerson] += 1;
+                } else if (part == NamePart::kForeign) {
+                    const std::string& w = p->words[u.gold].text;
+                    for (size_t b = 0; b + 1 < w.size(); b += 2) {
+                        int32_t width = 0;
+                        const int32_t code = GetCharCode(w.c_str() + b, width);
+                        const uint8_t role = b == 0 ? kRoleForeign1
+                                             : b + 2 >= w.size() ? kRoleForeignEnd : kRoleForeignMid;
+                        roles.push_back({dict->SingleCharId(static_cast<uint32_t>(code)), role});
+                    }
+                    ++summary->foreignNames;
+                    posCounts[ctx.ids.personName][kTagPerson] += 1;
                 } else if (part == NamePart::kGivenOne) {
                     roles.push_back({u.id, kRoleGivenWhole});
                 } else if (part == NamePart::kSurname) {
@@ -438,8 +460,9 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
             for (size_t i = 1; i + 1 < roles.size(); ++i) {
                 if (roles[i].second != kRoleOther) continue;
                 const uint8_t prev = roles[i - 1].second, next = roles[i + 1].second;
-                if (next == kRoleSurname) roles[i].second = kRoleBefore;
-                else if (prev == kRoleGiven2 || prev == kRoleGivenWhole) roles[i].second = kRoleAfter;
+                if (next == kRoleSurname || next == kRoleForeign1) roles[i].second = kRoleBefore;
+                else if (prev == kRoleGiven2 || prev == kRoleGivenWhole || prev == kRoleForeignEnd)
+                    roles[i].second = kRoleAfter;
             }
             for (size_t i = 0; i < roles.size(); ++i) {
                 if (roles[i].first >= 0) roleCounts[roles[i].first][roles[i].second] += 1;
@@ -509,13 +532,18 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
         ok = ok && map.Assign(MapNames(set)) && map.Save(file(mapFiles[set]).c_str());
     }
 
-    // Person-name automaton: two given-name characters form one name word.
+    // Person-name automaton: two given-name characters form one name word,
+    // and so do the characters of a transliterated name (first, inner ones,
+    // last).
     {
-        std::vector<int32_t> accept = {0, 0, 1};
-        std::vector<int32_t> output = {0, 0, kTagPerson};
-        std::vector<int32_t> transitions(3 * kRoleCount, -1);
+        std::vector<int32_t> accept = {0, 0, 1, 0, 1};
+        std::vector<int32_t> output = {0, 0, kTagPerson, 0, kTagPerson};
+        std::vector<int32_t> transitions(5 * kRoleCount, -1);
         transitions[0 * kRoleCount + kRoleGiven1] = 1;
         transitions[1 * kRoleCount + kRoleGiven2] = 2;
+        transitions[0 * kRoleCount + kRoleForeign1] = 3;
+        transitions[3 * kRoleCount + kRoleForeignMid] = 3;
+        transitions[3 * kRoleCount + kRoleForeignEnd] = 4;
         CFSA fsa;
         ok = ok && fsa.Assign(kRoleCount, accept, output, transitions) && fsa.Save(file("nr.fsa").c_str());
     }

@@ -20,6 +20,7 @@ struct TrainSummary {
     int32_t bigramPairs = 0;
     int32_t granularityWords = 0;
     int64_t givenNames = 0;      // two-character given names seen by the role model
+    int64_t foreignNames = 0;    // transliterated names seen by the role model
 };
 
 // Writes baseDir/Configure.xml and baseDir/Data/ from the paragraphs whose
