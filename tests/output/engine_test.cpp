@@ -136,6 +136,25 @@ TEST_F(EngineTest, FieldWordsAreMarkedAndTakeTheirTag) {
     EXPECT_STREQ(records[2].tag, "nz");
 }
 
+TEST_F(EngineTest, FieldMergingRunsOverTheGranularityResult) {
+    data.Config().granularity = "on";
+    data.Config().fieldDict = "on";
+    data.AddGranularityWord(std::string(kWordWoMen) + kWordShi, "l");
+    data.AddFieldWord(std::string(kWordZhongGuo) + kWordRen, "nz");
+    Init();
+    const std::string text = sentence + kFullStop;
+    const auto records = Records(text);
+    ExpectRecordsCover(text, records);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].length, 6);
+    EXPECT_STREQ(records[0].tag, "l");
+    EXPECT_EQ(records[0].kind, 0) << "granularity words are ordinary words";
+    EXPECT_EQ(records[0].wordId, -1) << "a joined word is no core word";
+    EXPECT_EQ(records[1].length, 6);
+    EXPECT_STREQ(records[1].tag, "nz");
+    EXPECT_EQ(records[1].kind, 2);
+}
+
 TEST_F(EngineTest, FieldWordsWithoutTagTableGetTheDefaultTag) {
     data.Config().fieldDict = "on";
     data.AddFieldWord(std::string(kWordZhongGuo) + kWordRen, "nz");
