@@ -111,14 +111,14 @@ inline std::vector<morvexa::WordItem> MakeSentence(std::initializer_list<ItemSpe
     return items;
 }
 
-// A dictionary of the given words (ids in list order) with one tag each
-// (255: no tag entry).
+// A dictionary of the given words (ids in list order).
 inline std::unique_ptr<morvexa::CPDAT> MakeDict(const std::vector<std::string>& words) {
     auto dict = std::make_unique<morvexa::CPDAT>();
     dict->BuildFromWords(words, nullptr);
     return dict;
 }
 
+// A tag table with one entry per word id (255: the word has no entry).
 inline morvexa::CPOS MakeTags(std::initializer_list<uint8_t> tags) {
     std::vector<morvexa::TagEntry> entries;
     std::vector<morvexa::TagSpan> spans;

@@ -2,11 +2,14 @@
 // format, sentence-end characters, user words, reduplication after "一".
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "api/logs.h"
 #include "bare_engine.h"
+#include "support/test_data_dir.h"
 #include "output/tag_names.h"
 
 namespace {
@@ -257,6 +260,33 @@ TEST(EngineSettingsTest, TagSetUserWordsAndFileProcessEx) {
     EXPECT_EQ(engine->DelUsrWord("AB"), 0);
     EXPECT_EQ(engine->DelUsrWord("AB"), -1);
     EXPECT_TRUE(engine->FileProcessEx(nullptr, nullptr));
+}
+
+TEST(EngineConstructionTest, MissingComponentsAreLoggedAndLeaveAnUnusableEngine) {
+    const std::string folder = MakeTempDir();
+    const std::string logPath = folder + "/run.log";
+    ASSERT_TRUE(morvexa::OpenRunLog(logPath.c_str()));
+    BareStores stores;
+    morvexa::CMainSystem noPreProcessor(nullptr, stores.core.get(), &stores.unigram,
+                                        &stores.bigram, nullptr, nullptr, nullptr,
+                                        &stores.coreTags, nullptr, nullptr, stores.mapTable,
+                                        &stores.coreContext, &stores.roleTable,
+                                        &stores.roleContext, &stores.automaton);
+    morvexa::CMainSystem noSegmenter(&stores.charset, stores.core.get(), nullptr, &stores.bigram,
+                                     nullptr, nullptr, nullptr, &stores.coreTags, nullptr,
+                                     nullptr, stores.mapTable, &stores.coreContext,
+                                     &stores.roleTable, &stores.roleContext, &stores.automaton);
+    morvexa::CloseRunLog();
+    EXPECT_EQ(ReadFileText(logPath),
+              "Cannot build object CPreProcess.\nCannot build object CSegment.\n");
+    for (morvexa::CMainSystem* engine : {&noPreProcessor, &noSegmenter}) {
+        EXPECT_FALSE(engine->Usable());
+        EXPECT_STREQ(engine->ParagraphProcess("AB", 1), "");
+        EXPECT_EQ(engine->ParagraphProcessA("AB"), 0);
+    }
+    EXPECT_TRUE(stores.Engine()->Usable());
+    std::remove(logPath.c_str());
+    std::remove(folder.c_str());
 }
 
 }  // namespace
