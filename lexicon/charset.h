@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "lexicon/char_code.h"  // kCharCodeCount
+
 namespace morvexa {
 
-// Number of character codes: one- and two-byte GBK codes 0 .. 65535.
-constexpr uint32_t kCharCodeCount = 65536;
 // Size of a "charset.type" file: the int32 header, then one class byte per code.
 constexpr uint32_t kCharsetFileBytes = 4 + kCharCodeCount;
 

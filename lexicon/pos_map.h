@@ -9,8 +9,8 @@
 
 namespace morvexa {
 
-// At most 255 names: codes 0 .. 254, since 255 means "no tag".
-constexpr int kMaxTagNames = 255;
+// At most 254 names (codes 0 .. 253); 255 means "no tag".
+constexpr int kMaxTagNames = 254;
 // Longest tag name, so that a name always fits an 8-byte zero-terminated field.
 constexpr int kMaxTagNameBytes = 7;
 

@@ -121,9 +121,9 @@ std::string ManyNames(int count) {
 
 TEST(CPOSmapTest, NameCountAndLengthLimits) {
     CPOSmap map;
-    ASSERT_TRUE(LoadText(&map, ManyNames(255)));
-    EXPECT_EQ(map.NameCount(), 255);
-    EXPECT_STREQ(map.NameOf(254), "t254");
+    ASSERT_TRUE(LoadText(&map, ManyNames(254)));
+    EXPECT_EQ(map.NameCount(), 254);
+    EXPECT_STREQ(map.NameOf(253), "t253");
     ASSERT_TRUE(LoadText(&map, "1234567\n"));
     EXPECT_STREQ(map.NameOf(0), "1234567");
 }
@@ -133,7 +133,7 @@ TEST(CPOSmapTest, RefusedFilesLeaveTheMapUnchanged) {
         const char* what;
         std::string text;
     } cases[] = {
-        {"256 names", ManyNames(256)},
+        {"255 names", ManyNames(255)},
         {"name of 8 bytes", "n\n12345678\n"},
         {"line piece of 999 letters", std::string(1500, 'x') + "\n"},
     };
