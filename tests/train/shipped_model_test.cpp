@@ -1,0 +1,255 @@
+// The shipped model in data/: its data design invariants, initialisation and
+// analysis of a few sentences, and the accuracy gate on the PKU test set.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "lexicon/charset.h"
+#include "lexicon/context_stat.h"
+#include "lexicon/pdat.h"
+#include "lexicon/pos_map.h"
+#include "lexicon/pos_table.h"
+#include "lexicon/unigram.h"
+#include "morvexa.h"
+#include "segment/special_ids.h"
+#include "tagging/fsa.h"
+#include "train/corpus.h"
+#include "train/evaluate.h"
+#include "train/tag_design.h"
+
+namespace morvexa {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kModel = fs::path(MORVEXA_SOURCE_DIR) / "data";
+const char* const kMapFiles[4] = {"MORVEXA.map", "MORVEXA_First.map", "PKU.map", "PKU_First.map"};
+
+std::string Data(const char* name) { return (kModel / "Data" / name).string(); }
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+TEST(ShippedDataTest, TagMapsAgreeOnCodesAndNames) {
+    CContextStat ctx;
+    ASSERT_TRUE(ctx.Load(Data("MORVEXA30.ctx").c_str(), false));
+    // The codes the engine gives a meaning, and the name each map must give.
+    struct Fixed {
+        uint8_t code;
+        const char* names[4];
+    };
+    const Fixed fixed[] = {
+        {18, {"m", "m", "m", "m"}},      {21, {"n", "n", "n", "n"}},
+        {24, {"nr", "n3", "nr", "n2"}},  {29, {"ns", "n4", "ns", "n3"}},
+        {31, {"nt", "n5", "nt", "n4"}},  {52, {"nz", "n6", "nz", "n5"}},
+        {34, {"c", "c", "c", "c"}},      {36, {"u", "u", "u", "u"}},
+        {54, {"ude1", "u1", "ude1", "u1"}}, {67, {"d", "d", "d", "d"}},
+        {78, {"w", "w", "w", "w"}},      {79, {"wj", "w1", "wj", "w1"}}};
+    for (int set = 0; set < 4; ++set) {
+        CPOSmap map;
+        ASSERT_TRUE(map.Load(Data(kMapFiles[set]).c_str())) << kMapFiles[set];
+        EXPECT_EQ(map.NameCount(), ctx.TagCount()) << kMapFiles[set];
+        std::set<std::string> seen;
+        for (int code = 0; code < map.NameCount(); ++code) {
+            const std::string name = map.NameOf(static_cast<uint8_t>(code));
+            EXPECT_LE(name.size(), 7u) << name;
+            EXPECT_TRUE(seen.insert(Lower(name)).second) << kMapFiles[set] << " repeats " << name;
+            // Unique names: the keyword weight found by name is the code's own.
+            EXPECT_EQ(map.IndexOf(name.c_str()), code) << name;
+        }
+        for (const Fixed& f : fixed) EXPECT_STREQ(map.NameOf(f.code), f.names[set]) << int(f.code);
+    }
+    EXPECT_LT(ctx.TagCount(), 255);
+}
+
+TEST(ShippedDataTest, EveryTagAndRoleCodeIsInRange) {
+    CPDAT dict;
+    ASSERT_TRUE(dict.Load(Data("CoreDict.pdat").c_str()));
+    CUnigram uni;
+    ASSERT_TRUE(uni.Load(Data("CoreDict.unig").c_str()));
+    struct Table {
+        const char* pos;
+        const char* ctx;
+        int32_t words;
+    };
+    const Table tables[] = {{"CoreDict.pos", "MORVEXA30.ctx", uni.WordCount()},
+                            {"nr.role", "nr.ctx", uni.WordCount()}};
+    for (const Table& t : tables) {
+        CPOS pos;
+        CContextStat ctx;
+        ASSERT_TRUE(pos.Load(Data(t.pos).c_str()));
+        ASSERT_TRUE(ctx.Load(Data(t.ctx).c_str(), false));
+        EXPECT_EQ(pos.WordCount(), t.words) << t.pos;
+        for (int32_t id = 0; id < pos.WordCount(); ++id) {
+            int32_t count = 0;
+            const TagEntry* e = pos.Tags(id, &count);
+            for (int32_t k = 0; k < count; ++k) {
+                ASSERT_LT(e[k].tag, ctx.TagCount()) << t.pos << " word " << id;
+                ASSERT_GT(e[k].frequency, 0);
+            }
+        }
+    }
+    CContextStat roles;
+    ASSERT_TRUE(roles.Load(Data("nr.ctx").c_str(), false));
+    EXPECT_GT(roles.TagCount(), 22);  // the role tagger's default
+    CFSA fsa;
+    ASSERT_TRUE(fsa.Load(Data("nr.fsa").c_str()));
+    EXPECT_EQ(fsa.SymbolCount(), roles.TagCount());
+    for (int32_t s = 0; s < fsa.StateCount(); ++s) {
+        if (fsa.IsAccepting(s)) {
+            EXPECT_EQ(fsa.OutputTag(s), kTagPerson);
+        }
+    }
+}
+
+TEST(ShippedDataTest, SpecialWordsArePresentWithCandidates) {
+    CPDAT dict;
+    CUnigram uni;
+    CPOS pos, roles;
+    ASSERT_TRUE(dict.Load(Data("CoreDict.pdat").c_str()));
+    ASSERT_TRUE(uni.Load(Data("CoreDict.unig").c_str()));
+    ASSERT_TRUE(pos.Load(Data("CoreDict.pos").c_str()));
+    ASSERT_TRUE(roles.Load(Data("nr.role").c_str()));
+    for (int i = 0; i < 15; ++i) {
+        const int32_t id = dict.Lookup(kSpecialWords[i]);
+        ASSERT_GE(id, 0) << i;
+        EXPECT_GT(uni.Frequency(id), 0) << i;
+        EXPECT_NE(pos.FirstTag(id), 255) << i;
+    }
+    for (int i = 0; i < 2; ++i) {  // sentence begin and end: one candidate each
+        int32_t count = 0;
+        pos.Tags(dict.Lookup(kSpecialWords[i]), &count);
+        EXPECT_EQ(count, 1);
+        roles.Tags(dict.Lookup(kSpecialWords[i]), &count);
+        EXPECT_EQ(count, 1);
+    }
+    // The full-width marks the atom rules look up: 。，；：？！％／（）｛＋｝［］＝
+    const char marks[] =
+        "\xA1\xA3\xA3\xAC\xA3\xBB\xA3\xBA\xA3\xBF\xA3\xA1\xA3\xA5\xA3\xAF\xA3\xA8\xA3\xA9"
+        "\xA3\xFB\xA3\xAB\xA3\xFD\xA3\xDB\xA3\xDD\xA3\xBD";
+    for (size_t i = 0; i + 1 < sizeof marks; i += 2) {
+        EXPECT_GE(dict.LookupN(marks + i, 2), 0) << i;
+    }
+}
+
+TEST(ShippedDataTest, CharacterClassesFollowTheAtomRules) {
+    CCharset charset;
+    ASSERT_TRUE(charset.Load(Data("charset.type").c_str()));
+    for (uint32_t c = '0'; c <= '9'; ++c) EXPECT_EQ(charset.ClassOf(c), 7);
+    for (uint32_t c = 0xA3B0; c <= 0xA3B9; ++c) EXPECT_EQ(charset.ClassOf(c), 29);  // ０-９
+    const int quote = charset.ClassOf('"'), apostrophe = charset.ClassOf('\'');
+    EXPECT_TRUE(quote == 1 || quote == 3);
+    EXPECT_TRUE(apostrophe == 1 || apostrophe == 3);
+    EXPECT_EQ(charset.ClassOf('\n'), 28);
+    EXPECT_EQ(charset.ClassOf('\r'), 28);
+    EXPECT_EQ(charset.ClassOf(0xA1A3), 2);  // 。
+    EXPECT_EQ(charset.ClassOf(0xD2BB), 9);  // 一
+    EXPECT_EQ(charset.ClassOf(0xC4EA), 23); // 年
+    EXPECT_EQ(charset.ClassOf(0xB5DA), 17); // 第
+    EXPECT_EQ(charset.ClassOf(0xB7D6), 18); // 分
+    EXPECT_EQ(charset.ClassOf(0xD6AE), 19); // 之
+    const std::set<int> twoByteOnly = {11, 12, 15, 16, 18, 19, 21, 22, 23, 25};
+    for (uint32_t code = 0; code < 65536; ++code) {
+        const int cls = charset.ClassOf(code);
+        ASSERT_NE(cls, 102) << code;
+        if (code < 0x8140) {
+            ASSERT_EQ(twoByteOnly.count(cls), 0u) << code;
+        }
+    }
+    // ASCII marks that take a full-width form are punctuation classes.
+    for (char c : std::string(".,;:?!%(){+}[]/=")) {
+        const int cls = charset.ClassOf(static_cast<unsigned char>(c));
+        EXPECT_TRUE(cls >= 1 && cls <= 3) << c;
+        if (cls == 2) {
+            EXPECT_TRUE(c == '?' || c == '!') << c;
+        }
+    }
+}
+
+// Runs the engine on the shipped model for the tests below.
+class ShippedModelTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const fs::path cwd = fs::current_path();
+        fs::current_path(fs::temp_directory_path());
+        initialised = MORVEXA_Init(kModel.string().c_str());
+        fs::current_path(cwd);
+    }
+    static void TearDownTestSuite() { MORVEXA_Exit(); }
+    static bool initialised;
+};
+bool ShippedModelTest::initialised = false;
+
+TEST_F(ShippedModelTest, AnalysesSentences) {
+    ASSERT_TRUE(initialised);
+    struct Case {
+        const char* text;
+        const char* words;  // expected segmentation, untagged
+    };
+    const Case cases[] = {
+        // 中国人民银行今天发布了新的规定。
+        {"\xD6\xD0\xB9\xFA\xC8\xCB\xC3\xF1\xD2\xF8\xD0\xD0\xBD\xF1\xCC\xEC\xB7\xA2\xB2\xBC\xC1\xCB"
+         "\xD0\xC2\xB5\xC4\xB9\xE6\xB6\xA8\xA1\xA3",
+         "\xD6\xD0\xB9\xFA \xC8\xCB\xC3\xF1 \xD2\xF8\xD0\xD0 \xBD\xF1\xCC\xEC \xB7\xA2\xB2\xBC \xC1\xCB "
+         "\xD0\xC2 \xB5\xC4 \xB9\xE6\xB6\xA8 \xA1\xA3 "},
+        // １９９８年１２月３１日: three time atoms
+        {"\xA3\xB1\xA3\xB9\xA3\xB9\xA3\xB8\xC4\xEA\xA3\xB1\xA3\xB2\xD4\xC2\xA3\xB3\xA3\xB1\xC8\xD5",
+         "\xA3\xB1\xA3\xB9\xA3\xB9\xA3\xB8\xC4\xEA \xA3\xB1\xA3\xB2\xD4\xC2 \xA3\xB3\xA3\xB1\xC8\xD5 "},
+        // 我们去年买了３０％的股票
+        {"\xCE\xD2\xC3\xC7\xC8\xA5\xC4\xEA\xC2\xF2\xC1\xCB\xA3\xB3\xA3\xB0\xA3\xA5\xB5\xC4\xB9\xC9\xC6\xB1",
+         "\xCE\xD2\xC3\xC7 \xC8\xA5\xC4\xEA \xC2\xF2 \xC1\xCB \xA3\xB3\xA3\xB0\xA3\xA5 \xB5\xC4 "
+         "\xB9\xC9\xC6\xB1 "},
+        // 克林顿总统访问中国。
+        {"\xBF\xCB\xC1\xD6\xB6\xD9\xD7\xDC\xCD\xB3\xB7\xC3\xCE\xCA\xD6\xD0\xB9\xFA\xA1\xA3",
+         "\xBF\xCB\xC1\xD6\xB6\xD9 \xD7\xDC\xCD\xB3 \xB7\xC3\xCE\xCA \xD6\xD0\xB9\xFA \xA1\xA3 "},
+        // two lines keep their line break: "ab\ncd" as letters
+        {"ab\ncd", "ab \ncd "},
+    };
+    for (const Case& c : cases) {
+        const char* result = MORVEXA_ParagraphProcess(c.text, 0);
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(std::string(result), c.words) << c.text;
+    }
+    // Tags: 江泽民主席发表新年讲话。 -> 江/nr 泽民/nr ... 。/wj
+    const std::string tagged = MORVEXA_ParagraphProcess(
+        "\xBD\xAD\xD4\xF3\xC3\xF1\xD6\xF7\xCF\xAF\xB7\xA2\xB1\xED\xD0\xC2\xC4\xEA\xBD\xB2\xBB\xB0\xA1\xA3", 1);
+    EXPECT_EQ(tagged.substr(0, 14), "\xBD\xAD/nr \xD4\xF3\xC3\xF1/nr ");
+    EXPECT_NE(tagged.find("\xA1\xA3/wj "), std::string::npos);
+}
+
+// The PKU test F of the shipped model must not fall more than 0.002 below
+// the figure recorded in pku_f.txt. Needs the shared test data.
+TEST_F(ShippedModelTest, PkuAccuracyGate) {
+    ASSERT_TRUE(initialised);
+    const fs::path dir = fs::path(MORVEXA_SHARED_DIR) / "data" / "pku-test";
+    if (!fs::exists(dir / "pku_test.txt")) GTEST_SKIP() << "no PKU test data in " << dir;
+    std::ifstream recorded(fs::path(MORVEXA_SOURCE_DIR) / "tests" / "train" / "pku_f.txt");
+    double expected = 0;
+    ASSERT_TRUE(recorded >> expected);
+    auto lines = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return SplitLines(s.str());
+    };
+    const std::vector<std::string> text = lines(dir / "pku_test.txt");
+    const std::vector<std::string> gold = lines(dir / "pku_test_gold.txt");
+    ASSERT_EQ(text.size(), gold.size());
+    EvalScores scores;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char* result = text[i].empty() ? "" : MORVEXA_ParagraphProcess(text[i].c_str(), 0);
+        ScoreLine(SplitWords(gold[i], false), SplitWords(result, false), nullptr, &scores);
+    }
+    EXPECT_GE(scores.F(), expected - 0.002) << "recorded " << expected;
+    std::printf("PKU test F %.4f (recorded %.4f)\n", scores.F(), expected);
+}
+
+}  // namespace
+}  // namespace morvexa

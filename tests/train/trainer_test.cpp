@@ -1,0 +1,233 @@
+// The trainer on a tiny invented corpus: exact counts in the files it
+// writes, determinism, and an engine that initialises from the result.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "lexicon/bigram.h"
+#include "lexicon/context_stat.h"
+#include "lexicon/pdat.h"
+#include "lexicon/pos_table.h"
+#include "lexicon/unigram.h"
+#include "morvexa.h"
+#include "segment/special_ids.h"
+#include "tagging/fsa.h"
+#include "train/corpus.h"
+#include "train/tag_design.h"
+#include "train/trainer.h"
+
+namespace morvexa {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Three invented paragraphs (GBK), with CRLF, a lone CR and LF line ends:
+//   我们/r 喜欢/v 读书/v 。/w
+//   王/nr 小明/nr 来/v 了/u 。/w
+//   [北京/ns 大学/n]nt 学生/n 读书/v ，/w 他/r 写/v 字/n 。/w
+const char kCorpus[] =
+    "19990101-01-001-001/m  \xCE\xD2\xC3\xC7/r  \xCF\xB2\xBB\xB6/v  \xB6\xC1\xCA\xE9/v  "
+    "\xA1\xA3/w  \r\n"
+    "19990102-01-001-001/m  \xCD\xF5/nr  \xD0\xA1\xC3\xF7/nr  \xC0\xB4/v  \xC1\xCB/u  "
+    "\xA1\xA3/w  \r"
+    "19990103-01-001-001/m  [\xB1\xB1\xBE\xA9/ns  \xB4\xF3\xD1\xA7/n]nt  \xD1\xA7\xC9\xFA/n  "
+    "\xB6\xC1\xCA\xE9/v  \xA3\xAC/w  \xCB\xFB/r  \xD0\xB4/v  \xD7\xD6/n  \xA1\xA3/w\n";
+
+const char kWe[] = "\xCE\xD2\xC3\xC7";        // 我们
+const char kLike[] = "\xCF\xB2\xBB\xB6";      // 喜欢
+const char kRead[] = "\xB6\xC1\xCA\xE9";      // 读书
+const char kStop[] = "\xA1\xA3";              // 。
+const char kWang[] = "\xCD\xF5";              // 王
+const char kCome[] = "\xC0\xB4";              // 来
+const char kLe[] = "\xC1\xCB";                // 了
+const char kCompound[] = "\xB1\xB1\xBE\xA9\xB4\xF3\xD1\xA7";  // 北京大学
+
+std::vector<CorpusParagraph> ParseCorpus() {
+    std::vector<CorpusParagraph> paragraphs;
+    for (const std::string& line : SplitLines(kCorpus)) {
+        CorpusParagraph p;
+        if (ParseCorpusLine(line, &p)) paragraphs.push_back(p);
+    }
+    return paragraphs;
+}
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class TrainerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("mvx_trainer_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+               "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Data(const char* name) const { return (dir / "Data" / name).string(); }
+    fs::path dir;
+};
+
+TEST(CorpusReaderTest, ParsesIdsWordsCompoundsAndEveryLineEnd) {
+    const std::vector<CorpusParagraph> ps = ParseCorpus();
+    ASSERT_EQ(ps.size(), 3u);
+    EXPECT_EQ(ps[0].id, "19990101-01-001-001");
+    EXPECT_EQ(ps[1].day, 2);
+    ASSERT_EQ(ps[0].words.size(), 4u);
+    EXPECT_EQ(ps[0].words[0].text, kWe);
+    EXPECT_EQ(ps[0].words[0].tag, "r");
+    ASSERT_EQ(ps[2].compounds.size(), 1u);
+    EXPECT_EQ(ps[2].compounds[0].first, 0);
+    EXPECT_EQ(ps[2].compounds[0].last, 1);
+    EXPECT_EQ(ps[2].compounds[0].tag, "nt");
+    EXPECT_EQ(ps[2].words[1].tag, "n");
+    // A token without tag is skipped; "[" alone is a word, not a compound.
+    CorpusParagraph p;
+    ASSERT_TRUE(ParseCorpusLine("[/w  abc  x/n", &p));
+    ASSERT_EQ(p.words.size(), 2u);
+    EXPECT_EQ(p.words[0].text, "[");
+    EXPECT_TRUE(p.compounds.empty());
+    EXPECT_FALSE(ParseCorpusLine("19990101-01-001-001/m  ", &p));
+}
+
+TEST_F(TrainerTest, WritesExactCounts) {
+    TrainSummary summary;
+    std::string error;
+    ASSERT_TRUE(TrainModel(ParseCorpus(), dir.string(), 1, 31, &summary, &error)) << error;
+    EXPECT_EQ(summary.paragraphs, 3);
+    EXPECT_EQ(summary.engineSentences, 3);
+    EXPECT_EQ(summary.givenNames, 1);
+    EXPECT_EQ(summary.granularityWords, 1);
+
+    CPDAT dict;
+    ASSERT_TRUE(dict.Load(Data("CoreDict.pdat").c_str()));
+    // The special words come first, in lookup order.
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(dict.Lookup(kSpecialWords[i]), i);
+    const int32_t begin = 0, end = 1;
+    const int32_t we = dict.Lookup(kWe), like = dict.Lookup(kLike), read = dict.Lookup(kRead);
+    const int32_t stop = dict.Lookup(kStop), wang = dict.Lookup(kWang), come = dict.Lookup(kCome);
+    ASSERT_GE(we, 0);
+    ASSERT_GE(read, 0);
+    ASSERT_GE(wang, 0);
+    // The given name's characters are words so that roles can see them.
+    EXPECT_GE(dict.Lookup("\xD0\xA1"), 0);  // 小
+    EXPECT_GE(dict.Lookup("\xC3\xF7"), 0);  // 明
+
+    CUnigram uni;
+    ASSERT_TRUE(uni.Load(Data("CoreDict.unig").c_str()));
+    EXPECT_EQ(uni.WordCount(), summary.dictionaryWords);
+    EXPECT_EQ(uni.Frequency(begin), 3);
+    EXPECT_EQ(uni.Frequency(end), 3);
+    EXPECT_EQ(uni.Frequency(read), 2);
+    EXPECT_EQ(uni.Frequency(stop), 3);
+    // 18 corpus words, 3 begins and 3 ends; the 13 other special words count
+    // 1 each (未##人 its one given name, the rest as a floor).
+    EXPECT_EQ(uni.Total(), 18 + 6 + 13);
+
+    CBigram bi;
+    ASSERT_TRUE(bi.Load(Data("BiWord.big").c_str()));
+    EXPECT_EQ(bi.Count(begin, we), 1);
+    EXPECT_EQ(bi.Count(we, like), 1);
+    EXPECT_EQ(bi.Count(read, stop), 1);
+    EXPECT_EQ(bi.Count(stop, end), 3);
+    EXPECT_EQ(bi.Count(wang, come), 0);  // the given name stands between them
+
+    CPOS pos;
+    ASSERT_TRUE(pos.Load(Data("CoreDict.pos").c_str()));
+    struct Expect {
+        int32_t id;
+        uint8_t tag;
+        int32_t frequency;
+    };
+    const Expect table[] = {{begin, kTagBegin, 3}, {end, kTagEnd, 3},  {we, 37 /* rr */, 1},
+                            {read, 25 /* v */, 2}, {stop, 79 /* wj */, 3},
+                            {dict.Lookup(kLe), 58 /* ule */, 1},
+                            {3 /* 未##人 */, kTagPerson, 1}};
+    for (const Expect& e : table) {
+        int32_t count = 0;
+        const TagEntry* entries = pos.Tags(e.id, &count);
+        ASSERT_EQ(count, 1) << e.id;
+        EXPECT_EQ(entries[0].tag, e.tag) << e.id;
+        EXPECT_EQ(entries[0].frequency, e.frequency) << e.id;
+    }
+
+    CPOS roles;
+    ASSERT_TRUE(roles.Load(Data("nr.role").c_str()));
+    EXPECT_EQ(roles.FirstTag(wang), kRoleSurname);
+    EXPECT_EQ(roles.FirstTag(come), kRoleAfter);
+    EXPECT_EQ(roles.FirstTag(dict.Lookup("\xD0\xA1")), kRoleGiven1);
+    int32_t count = 0;
+    roles.Tags(begin, &count);
+    EXPECT_EQ(count, 1);
+
+    CContextStat ctx;
+    ASSERT_TRUE(ctx.Load(Data("MORVEXA30.ctx").c_str(), false));
+    EXPECT_EQ(ctx.TagCount(), kTagCount);
+    EXPECT_EQ(ctx.TagTotal(kTagBegin), 3);
+    EXPECT_EQ(ctx.TagTotal(kTagEnd), 3);
+    EXPECT_EQ(ctx.TagTotal(79), 3);  // wj
+
+    CPDAT gran;
+    ASSERT_TRUE(gran.Load(Data("GranDict.pdat").c_str()));
+    const int32_t compound = gran.Lookup(kCompound);
+    ASSERT_EQ(compound, 0);
+    CPOS granTags;
+    ASSERT_TRUE(granTags.Load(Data("GranDict.pos").c_str()));
+    EXPECT_EQ(granTags.FirstTag(compound), kTagOrganisation);
+}
+
+TEST_F(TrainerTest, DaysSelectParagraphs) {
+    TrainSummary summary;
+    std::string error;
+    ASSERT_TRUE(TrainModel(ParseCorpus(), dir.string(), 2, 2, &summary, &error)) << error;
+    EXPECT_EQ(summary.paragraphs, 1);
+    CUnigram uni;
+    ASSERT_TRUE(uni.Load(Data("CoreDict.unig").c_str()));
+    EXPECT_EQ(uni.Frequency(0), 1);
+    CPDAT dict;
+    ASSERT_TRUE(dict.Load(Data("CoreDict.pdat").c_str()));
+    EXPECT_EQ(dict.Lookup(kRead), -1);
+}
+
+TEST_F(TrainerTest, IsDeterministic) {
+    TrainSummary summary;
+    std::string error;
+    const fs::path second = dir / "again";
+    ASSERT_TRUE(TrainModel(ParseCorpus(), dir.string(), 1, 31, &summary, &error)) << error;
+    ASSERT_TRUE(TrainModel(ParseCorpus(), second.string(), 1, 31, &summary, &error)) << error;
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(dir / "Data")) {
+        ++files;
+        EXPECT_EQ(ReadBytes(entry.path()), ReadBytes(second / "Data" / entry.path().filename()))
+            << entry.path();
+    }
+    EXPECT_EQ(files, 15);
+    EXPECT_EQ(ReadBytes(dir / "Configure.xml"), ReadBytes(second / "Configure.xml"));
+}
+
+TEST_F(TrainerTest, EngineAnalysesWithTheTrainedModel) {
+    TrainSummary summary;
+    std::string error;
+    ASSERT_TRUE(TrainModel(ParseCorpus(), dir.string(), 1, 31, &summary, &error)) << error;
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir);  // the debug log goes to the working directory
+    ASSERT_TRUE(MORVEXA_Init(dir.string().c_str()));
+    // 我们读书，他写字。
+    const char* result = MORVEXA_ParagraphProcess(
+        "\xCE\xD2\xC3\xC7\xB6\xC1\xCA\xE9\xA3\xAC\xCB\xFB\xD0\xB4\xD7\xD6\xA1\xA3", 1);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(std::string(result),
+              "\xCE\xD2\xC3\xC7/rr \xB6\xC1\xCA\xE9/v \xA3\xAC/wd \xCB\xFB/rr \xD0\xB4/v "
+              "\xD7\xD6/n \xA1\xA3/wj ");
+    MORVEXA_Exit();
+    fs::current_path(cwd);
+}
+
+}  // namespace
+}  // namespace morvexa
