@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <shared_mutex>
 #include <type_traits>
 
 #include "api/logs.h"
+#include "api/state.h"
 #include "lexicon/trie.h"
 #include "lexicon/unigram.h"
 #include "output/line_pieces.h"
@@ -169,6 +171,11 @@ const char* CMainSystem::AnalyseSentence(const char* sentence, bool posTags, int
 }
 
 const char* CMainSystem::ParagraphProcess(const char* text, int tagged) {
+    std::shared_lock<PreferWriterLock> dictionaryHeld(UserDictLock());
+    return AnalyseText(text, tagged);
+}
+
+const char* CMainSystem::AnalyseText(const char* text, int tagged) {
     static const char kEmpty[] = "";
     if (!Usable()) return kEmpty;
     resultLength = 0;
@@ -193,6 +200,7 @@ const char* CMainSystem::ParagraphProcess(const char* text, int tagged) {
 }
 
 int32_t CMainSystem::ParagraphProcessA(const char* text) {
+    std::shared_lock<PreferWriterLock> dictionaryHeld(UserDictLock());
     recordCount = 0;
     outputTruncated = false;
     if (!Usable() || text == nullptr) return 0;
@@ -213,13 +221,15 @@ int32_t CMainSystem::ParagraphProcessA(const char* text) {
 }
 
 bool CMainSystem::WritePiece(const char* piece, int tagged, void* out) {
-    const char* result = ParagraphProcess(piece, tagged);
+    const char* result = AnalyseText(piece, tagged);
     const size_t length = std::strlen(result);
     return std::fwrite(result, 1, length, static_cast<std::FILE*>(out)) == length;
 }
 
 double CMainSystem::FileProcess(const char* source, const char* result, int tagged) {
     if (source == nullptr || result == nullptr) return 0.0;
+    // One dictionary state for the whole file.
+    std::shared_lock<PreferWriterLock> dictionaryHeld(UserDictLock());
     std::FILE* in = std::fopen(source, "rb");
     if (in == nullptr) return 0.0;
     std::FILE* out = std::fopen(result, "wb");

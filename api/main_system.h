@@ -36,6 +36,10 @@ public:
     CMainSystem(const CMainSystem&) = delete;
     CMainSystem& operator=(const CMainSystem&) = delete;
 
+    // The three analyses hold UserDictLock() shared from start to end, so each
+    // sees one state of the user dictionary; they must not be called by a
+    // thread that holds that lock.
+
     // Segments (and with tagged != 0 tags) a GBK text. The result string is
     // owned by the engine and valid until its next ParagraphProcess. A null
     // or empty text gives "". Every word is followed by "/tag " (tagged) or
@@ -51,7 +55,9 @@ public:
     // Reads neither argument; returns true.
     bool FileProcessEx(const void* a, const void* b);
 
-    // Replaces the user dictionary (null: none); true.
+    // Replaces the user dictionary (null: none); true. The dictionary is not
+    // owned. While other threads may analyse with this engine, the user
+    // dictionary calls below need UserDictLock() held exclusively.
     bool SetUserDict(CTrie* userDict);
     // 0 without a user dictionary, otherwise adds the line ("word [tag]") and returns 1.
     int32_t AddUserWord(const char* line);
@@ -99,6 +105,8 @@ public:
                                 int32_t sentenceOffset);
 
 private:
+    // ParagraphProcess without taking the user-dictionary lock.
+    const char* AnalyseText(const char* text, int tagged);
     // Runs lattice, best path, roles, names and (when posTags) tags over the
     // sentence at `sentence`; leaves the merged sentence in words/count.
     // Returns the position after the sentence, or null when a buffer could

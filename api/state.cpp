@@ -36,6 +36,41 @@ std::mutex& EngineTableLock() {
     return lock;
 }
 
+void PreferWriterLock::lock() {
+    std::unique_lock<std::mutex> held(guard);
+    ++writersWaiting;
+    writerMayEnter.wait(held, [this] { return !writing && readers == 0; });
+    --writersWaiting;
+    writing = true;
+}
+
+void PreferWriterLock::unlock() {
+    std::lock_guard<std::mutex> held(guard);
+    writing = false;
+    if (writersWaiting > 0) {
+        writerMayEnter.notify_one();
+    } else {
+        readersMayEnter.notify_all();
+    }
+}
+
+void PreferWriterLock::lock_shared() {
+    std::unique_lock<std::mutex> held(guard);
+    readersMayEnter.wait(held, [this] { return !writing && writersWaiting == 0; });
+    ++readers;
+}
+
+void PreferWriterLock::unlock_shared() {
+    std::lock_guard<std::mutex> held(guard);
+    --readers;
+    if (readers == 0 && writersWaiting > 0) writerMayEnter.notify_one();
+}
+
+PreferWriterLock& UserDictLock() {
+    static PreferWriterLock lock;
+    return lock;
+}
+
 void ReleaseStores() {
     ProcessState& s = State();
     Destroy(s.charset);
@@ -71,13 +106,17 @@ void ReleaseEngines() {
         delete[] s.engines;
         s.engines = nullptr;
     }
+    delete[] s.engineOwners;
+    s.engineOwners = nullptr;
     s.engineCapacity = 0;
 }
 
-CMainSystem* NewEngine() {
-    ProcessState& s = State();
+CMainSystem* NewEngine() { return NewEngine(State().userDict); }
+
+CMainSystem* NewEngine(CTrie* userDict) {
+    const ProcessState& s = State();
     CMainSystem* engine = new (std::nothrow)
-        CMainSystem(s.charset, s.coreDict, s.unigram, s.bigram, s.userDict, s.fieldDict,
+        CMainSystem(s.charset, s.coreDict, s.unigram, s.bigram, userDict, s.fieldDict,
                     s.granDict, s.coreTags, s.fieldTags, s.granTags, s.tagMaps, s.coreContext,
                     s.roleTable, s.roleContext, s.nameAutomaton);
     if (engine == nullptr) {
@@ -94,7 +133,8 @@ CMainSystem* NewEngine() {
 bool CreateEngineTable() {
     ProcessState& s = State();
     s.engines = new (std::nothrow) CMainSystem*[kEngineTableStep]();
-    if (s.engines == nullptr) return false;
+    s.engineOwners = new (std::nothrow) int32_t[kEngineTableStep]();
+    if (s.engines == nullptr || s.engineOwners == nullptr) return false;
     s.engineCapacity = kEngineTableStep;
     return true;
 }

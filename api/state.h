@@ -3,6 +3,7 @@
 #ifndef MORVEXA_API_STATE_H
 #define MORVEXA_API_STATE_H
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 
@@ -46,8 +47,12 @@ struct ProcessState {
 
     CMainSystem* mainEngine = nullptr;
 
-    // Engines of CMORVEXA30 instances; a null slot is empty.
+    // Engines of CMORVEXA30 instances; a null slot is empty. engineOwners
+    // counts the instances referring to each slot (operator= shares a slot);
+    // the engine is destroyed when the last of them goes. Both arrays have
+    // engineCapacity entries and are read and changed under EngineTableLock.
     CMainSystem** engines = nullptr;
+    int32_t* engineOwners = nullptr;
     int32_t engineCapacity = 0;
 
     // Copy of the text of the last record analysis, zero-terminated.
@@ -57,8 +62,36 @@ struct ProcessState {
 
 ProcessState& State();
 
-// Guards the engine table during instance construction and destruction.
+// Guards the engine table: its growth, its slots and owner counts, and
+// ProcessState::userDict whenever a change of the user dictionary is handed
+// to the engines.
 std::mutex& EngineTableLock();
+
+// A reader/writer lock that prefers writers: once a writer waits, new readers
+// wait behind it, so a steady stream of analyses cannot starve a change.
+// Not recursive: a thread holding it shared must not take it again.
+class PreferWriterLock {
+public:
+    void lock();
+    void unlock();
+    void lock_shared();
+    void unlock_shared();
+
+private:
+    std::mutex guard;
+    std::condition_variable readersMayEnter;
+    std::condition_variable writerMayEnter;
+    int32_t readers = 0;
+    int32_t writersWaiting = 0;
+    bool writing = false;
+};
+
+// Guards the user dictionary: the content of the trie, ProcessState::userDict
+// and every engine's reference to it. An analysis holds it shared from start
+// to end, so it sees one consistent dictionary; adding, deleting, importing
+// and releasing hold it exclusively. A dictionary is released only under the
+// exclusive lock, after no engine refers to it any more.
+PreferWriterLock& UserDictLock();
 
 // Releases every store and the last analysed text (in MORVEXA_Exit's order)
 // and clears the initialised flag. Engines keep dangling references until
@@ -70,6 +103,9 @@ void ReleaseEngines();
 // Builds a new engine over the current stores; null when it cannot be built
 // completely (the engine reports its own missing components).
 CMainSystem* NewEngine();
+// The same with the given user dictionary (null: none) instead of the
+// current one, for engines built while the dictionary may change.
+CMainSystem* NewEngine(CTrie* userDict);
 
 // Creates the engine table with kEngineTableStep empty slots.
 bool CreateEngineTable();

@@ -80,8 +80,78 @@ MORVEXA_API double MORVEXA_FileProcess(const char* source, const char* result, i
 /* Reserved: reads neither argument. 1.0 when initialised, else 0.0. */
 MORVEXA_API double MORVEXA_FileProcessEx(const void* a, const void* b);
 
+/* User dictionary. The dictionary is shared by the main engine and by the
+ * engines of instances built while it exists; its file is "UserDict.pdat" in
+ * the data directory. These functions may run while instances analyse on
+ * other threads: each analysis sees the dictionary as it was when it began. */
+
+/* Replaces the user dictionary with the words of a text file (one
+ * "word [tag]" per line) and saves it. Returns the number of words taken in;
+ * 0 when the file yields no word or the dictionary cannot be saved, in which
+ * case the current dictionary stays in place. */
+MORVEXA_API int MORVEXA_ImportUserDict(const char* path);
+/* Adds one "word [tag]" line (no tag: "n"; a tag over 7 bytes is refused),
+ * creating an empty dictionary for the main engine first when there is none.
+ * 1 whenever a dictionary exists (whether or not the line was taken); 0 for a
+ * null line or when not initialised. */
+MORVEXA_API int MORVEXA_AddUserWord(const char* line);
+/* Deletes a word; returns its user word id, or -1 when it is not a current
+ * user word, there is no dictionary, the word is null or the library is not
+ * initialised. */
+MORVEXA_API int MORVEXA_DelUsrWord(const char* word);
+/* Writes the user dictionary to its file. 1 saved; 0 when there is none, when
+ * it has never issued a word id (it is then dropped) or when the file cannot
+ * be written (the dictionary is kept). */
+MORVEXA_API int MORVEXA_SaveTheUsrDic(void);
+
+/* Keywords of the text of the last MORVEXA_ParagraphProcessA or
+ * MORVEXA_GetParagraphProcessAWordCount: one record per distinct word, the
+ * weight field set, heaviest first. `keywords` must hold as many records as
+ * that analysis produced; *count receives the number written (left as it was
+ * when the analysis produced no record). 1 done; 0 with a null argument or
+ * when not initialised. */
+MORVEXA_API int MORVEXA_KeyWord(WordResult* keywords, int* count);
+/* A 32-bit fingerprint of the last analysed text computed from its keywords;
+ * 0 when there is none (no record analysis yet, no records, not initialised). */
+MORVEXA_API int MORVEXA_FingerPrint(void);
+/* Chooses the tag set (0..3) of the main engine's output. 1 done; 0 for any
+ * other number or when not initialised. Instances keep tag set 0. */
+MORVEXA_API int MORVEXA_SetPOSmap(int number);
+
 #ifdef __cplusplus
 }
+
+/* One analysis engine per instance, over the models loaded by MORVEXA_Init;
+ * instances may analyse on different threads at the same time. Construct them
+ * after MORVEXA_Init and destroy them before MORVEXA_Exit. An instance built
+ * before initialisation has no engine and analyses nothing. */
+class MORVEXA_API CMORVEXA30 {
+public:
+    /* Builds an engine and registers it in the first free slot of the
+     * engine table (which grows five slots at a time). */
+    CMORVEXA30();
+    /* Releases the slot; its engine is destroyed when no other instance
+     * refers to it. */
+    ~CMORVEXA30();
+    /* Makes this instance refer to the other's slot (both then analyse with
+     * one engine, so they must not be used on two threads at once); releases
+     * the slot this instance referred to before. */
+    CMORVEXA30& operator=(const CMORVEXA30& other);
+    /* Copying would let two instances release one slot twice. */
+    CMORVEXA30(const CMORVEXA30&) = delete;
+
+    /* Analyses a text file line by line into a result file. True whenever the
+     * instance has an engine, even when a file cannot be opened; false when
+     * the library is not initialised or the instance has no engine. */
+    bool FileProcess(const char* source, const char* result, int tagged);
+    /* Segments (tagged != 0: and tags) a text with this instance's engine.
+     * The string belongs to the engine and is valid until its next analysis.
+     * Null when the library is not initialised or the instance has no engine. */
+    const char* ParagraphProcess(const char* text, int tagged);
+
+private:
+    int32_t slot; /* index in the engine table; -1: no engine */
+};
 #endif
 
 #endif /* MORVEXA_H */

@@ -1,0 +1,169 @@
+// Service entry points: the user dictionary, keywords, fingerprint and the
+// tag set of the output. Each returns its failure value while the library is
+// not initialised.
+//
+// The user dictionary is shared with engines that may be analysing on other
+// threads. Changes therefore hold UserDictLock() exclusively (analyses hold
+// it shared), a dictionary is released only once no engine refers to it, and
+// a replacement is built completely before it is handed over.
+#include <memory>
+#include <mutex>
+#include <new>
+#include <shared_mutex>
+
+#include "api/config.h"
+#include "api/logs.h"
+#include "api/main_system.h"
+#include "api/state.h"
+#include "keywords/fingerprint.h"
+#include "keywords/keywords.h"
+#include "lexicon/trie.h"
+#include "morvexa.h"
+
+namespace morvexa {
+namespace {
+
+constexpr const char* kUserDictFileName = "UserDict.pdat";
+constexpr int32_t kTagSetCount = 4;
+
+CMainSystem* MainEngine() {
+    const ProcessState& s = State();
+    return s.initialised ? s.mainEngine : nullptr;
+}
+
+void BuildUserDictPath(StrBuf& path) { BuildDataPath(path, kUserDictFileName); }
+
+// Makes `dict` (null: none) the user dictionary of the process and of the
+// main engine and, when toInstances, of every engine in the table. Returns
+// the previous dictionary, which no engine refers to any more. The caller
+// holds UserDictLock() exclusively; the table lock taken here keeps engines
+// that register meanwhile from picking up the previous dictionary.
+CTrie* HandOverUserDict(CTrie* dict, bool toInstances) {
+    ProcessState& s = State();
+    std::lock_guard<std::mutex> table(EngineTableLock());
+    CTrie* previous = s.userDict;
+    s.userDict = dict;
+    s.mainEngine->SetUserDict(dict);
+    if (toInstances && s.engines != nullptr) {
+        for (int32_t i = 0; i < s.engineCapacity; ++i) {
+            if (s.engines[i] != nullptr) s.engines[i]->SetUserDict(dict);
+        }
+    }
+    return previous;
+}
+
+const CPOSmap* TagMapInForce(const CMainSystem& engine) {
+    const ProcessState& s = State();
+    return s.tagMaps != nullptr ? s.tagMaps[engine.GetPOSmap()] : nullptr;
+}
+
+}  // namespace
+}  // namespace morvexa
+
+using namespace morvexa;
+
+extern "C" MORVEXA_API int MORVEXA_ImportUserDict(const char* path) {
+    if (MainEngine() == nullptr) return 0;
+    // The new dictionary is private until it has been imported and saved; the
+    // current one stays in place if either fails.
+    std::unique_ptr<CTrie> imported(new (std::nothrow) CTrie());
+    if (imported == nullptr) return 0;
+    const int32_t words = path != nullptr ? imported->Import(path) : 0;
+    if (words <= 0) {
+        RunLog("Cannot Open user dictionary txt %s.\n", path != nullptr ? path : "");
+        return 0;
+    }
+    StrBuf file;
+    BuildUserDictPath(file);
+    if (!imported->Save(file.c_str())) {
+        RunLog("Cannot Save user dictionary %s.\n", file.c_str());
+        return 0;
+    }
+    std::unique_lock<PreferWriterLock> held(UserDictLock());
+    delete HandOverUserDict(imported.release(), true);
+    return words;
+}
+
+extern "C" MORVEXA_API int MORVEXA_AddUserWord(const char* line) {
+    CMainSystem* engine = MainEngine();
+    if (engine == nullptr || line == nullptr) return 0;
+    std::unique_lock<PreferWriterLock> held(UserDictLock());
+    if (State().userDict == nullptr) {
+        // A first dictionary goes to the main engine (and to instances built
+        // from now on); instances built earlier stay without one.
+        CTrie* created = new (std::nothrow) CTrie();
+        if (created == nullptr) return 0;
+        HandOverUserDict(created, false);
+    }
+    return engine->AddUserWord(line) == 1 ? 1 : 0;
+}
+
+extern "C" MORVEXA_API int MORVEXA_DelUsrWord(const char* word) {
+    CMainSystem* engine = MainEngine();
+    if (engine == nullptr || word == nullptr) return -1;
+    std::unique_lock<PreferWriterLock> held(UserDictLock());
+    return engine->DelUsrWord(word);
+}
+
+extern "C" MORVEXA_API int MORVEXA_SaveTheUsrDic(void) {
+    if (MainEngine() == nullptr) return 0;
+    CTrie* dict = State().userDict;
+    if (dict == nullptr) return 0;
+    StrBuf file;
+    BuildUserDictPath(file);
+    if (dict->WordCount() == 0) {
+        // A dictionary that never issued a word id holds nothing: it is dropped.
+        RunLog("Cannot Save user dictionary %s.\n", file.c_str());
+        std::unique_lock<PreferWriterLock> held(UserDictLock());
+        delete HandOverUserDict(nullptr, true);
+        return 0;
+    }
+    bool saved;
+    {
+        std::shared_lock<PreferWriterLock> held(UserDictLock());
+        saved = dict->Save(file.c_str());
+    }
+    if (!saved) {
+        // The words stay in memory; a later save may succeed.
+        RunLog("Cannot Save user dictionary %s.\n", file.c_str());
+        return 0;
+    }
+    return 1;
+}
+
+extern "C" MORVEXA_API int MORVEXA_KeyWord(WordResult* keywords, int* count) {
+    const CMainSystem* engine = MainEngine();
+    const char* text = State().lastText;
+    if (engine == nullptr || text == nullptr || keywords == nullptr || count == nullptr) return 0;
+    // With no records ExtractKeywords writes nothing, and *count stays as it was.
+    int32_t written = *count;
+    if (ExtractKeywords(text, engine->RecordCount(), engine->Records(), keywords, &written,
+                        TagMapInForce(*engine)) != 0) {
+        *count = written;
+    }
+    return 1;
+}
+
+extern "C" MORVEXA_API int MORVEXA_FingerPrint(void) {
+    const CMainSystem* engine = MainEngine();
+    const char* text = State().lastText;
+    if (engine == nullptr || text == nullptr) return 0;
+    const int32_t records = engine->RecordCount();
+    if (records < 1) return 0;
+    std::unique_ptr<WordResult[]> keywords(new (std::nothrow) WordResult[records]);
+    if (keywords == nullptr) return 0;
+    int32_t keywordCount = 0;
+    if (ExtractKeywords(text, records, engine->Records(), keywords.get(), &keywordCount,
+                        TagMapInForce(*engine)) == 0) {
+        return 0;
+    }
+    return ComputeFingerprint(text, keywords.get(), keywordCount);
+}
+
+extern "C" MORVEXA_API int MORVEXA_SetPOSmap(int number) {
+    CMainSystem* engine = MainEngine();
+    if (engine == nullptr || static_cast<uint32_t>(number) >= static_cast<uint32_t>(kTagSetCount)) {
+        return 0;
+    }
+    return engine->SetPOSmap(number) ? 1 : 0;
+}
