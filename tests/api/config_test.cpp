@@ -35,8 +35,8 @@ TEST(GetConfigValueTest, SubstringSearchQuirks) {
          "GranularityContorl", false, ""},
     };
     for (const ValueCase& c : cases) {
-        std::vector<char> value(c.text.size() + 1, '#');
-        value.back() = '\0';
+        std::vector<char> value(c.text.size(), '#');
+        value.push_back('\0');
         const std::string before(value.data());
         EXPECT_EQ(GetConfigValue(c.text.c_str(), c.key, value.data()), c.found) << c.name;
         // An absent key leaves the buffer untouched.
