@@ -9,26 +9,12 @@
 #include <vector>
 
 #include "lexicon/text_file.h"
+#include "support/scratch_file.h"
 
 namespace morvexa {
 namespace {
 
-// A path unique to the running test, removed at scope exit.
-class ScratchFile {
-public:
-    explicit ScratchFile(const char* suffix) {
-        static const unsigned salt = std::random_device{}();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::string name = std::string("mvx_") + info->test_suite_name() + "_" + info->name() + "_" +
-                                 std::to_string(salt) + suffix;
-        path_ = (std::filesystem::temp_directory_path() / name).string();
-    }
-    ~ScratchFile() { std::remove(path_.c_str()); }
-    const char* path() const { return path_.c_str(); }
-
-private:
-    std::string path_;
-};
+using morvexa_test::ScratchFile;
 
 // A class pattern that differs between neighbouring codes and between the
 // two bytes of a code, so shifted or byte-swapped reads show.

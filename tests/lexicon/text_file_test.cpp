@@ -1,4 +1,5 @@
 #include "lexicon/text_file.h"
+#include "support/scratch_file.h"
 
 #include <gtest/gtest.h>
 
@@ -12,22 +13,7 @@
 namespace morvexa {
 namespace {
 
-// A path unique to the running test, removed at scope exit.
-class ScratchFile {
-public:
-    explicit ScratchFile(const char* suffix) {
-        static const unsigned salt = std::random_device{}();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::string name = std::string("mvx_") + info->test_suite_name() + "_" + info->name() + "_" +
-                                 std::to_string(salt) + suffix;
-        path_ = (std::filesystem::temp_directory_path() / name).string();
-    }
-    ~ScratchFile() { std::remove(path_.c_str()); }
-    const char* path() const { return path_.c_str(); }
-
-private:
-    std::string path_;
-};
+using morvexa_test::ScratchFile;
 
 bool WriteText(const char* path, const std::string& text) {
     return WriteFileBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
