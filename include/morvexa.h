@@ -122,9 +122,11 @@ MORVEXA_API int MORVEXA_SetPOSmap(int number);
 }
 
 /* One analysis engine per instance, over the models loaded by MORVEXA_Init;
- * instances may analyse on different threads at the same time. Construct them
- * after MORVEXA_Init and destroy them before MORVEXA_Exit. An instance built
- * before initialisation has no engine and analyses nothing. */
+ * instances may analyse on different threads at the same time, and may be
+ * constructed, destroyed and used while one other thread calls the C functions
+ * above (but not MORVEXA_Init or MORVEXA_Exit). Construct them after
+ * MORVEXA_Init and destroy them before MORVEXA_Exit. An instance built before
+ * initialisation has no engine and analyses nothing. */
 class MORVEXA_API CMORVEXA30 {
 public:
     /* Builds an engine and registers it in the first free slot of the
