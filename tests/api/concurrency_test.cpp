@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "api/state.h"
 #include "morvexa.h"
 #include "support/test_data_dir.h"
 
@@ -236,6 +237,12 @@ TEST_F(ConcurrencyTest, InstancesAnalyseConsistentlyWhileTheUserDictionaryChange
         const WorkerReport& report = reports[static_cast<size_t>(w)];
         EXPECT_GT(report.rounds, 0) << w;
         EXPECT_EQ(report.mismatches, 0) << "worker " << w << ": " << report.firstMismatch;
+    }
+    // Every instance is gone, so is every engine: none leaked, none lost early.
+    const morvexa::ProcessState& s = morvexa::State();
+    for (int32_t i = 0; i < s.engineCapacity; ++i) {
+        EXPECT_EQ(s.engines[i], nullptr) << i;
+        EXPECT_EQ(s.engineOwners[i], 0) << i;
     }
     // Single-threaded again: everything is still in place.
     CMORVEXA30 instance;
