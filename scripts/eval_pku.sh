@@ -6,16 +6,21 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 shared="${MORVEXA_SHARED_DIR:-$root/../shared}/data"
 build="${MORVEXA_BUILD_DIR:-$root/build}"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# An existing build directory keeps its own build type.
+if [ -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" >/dev/null
+else
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
 cmake --build "$build" --target morvexa_tool -j"$(nproc)" >/dev/null
 m="$build/morvexa"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 iconv -f gbk -t utf-8 "$shared/pku-test/pku_test.txt" > "$work/pku_test.txt"
-start=$(date +%s.%N)
+start=$(date +%s%N)
 "$m" analyze --model "$root/data" --no-tags < "$work/pku_test.txt" > "$work/pku_out.txt"
-end=$(date +%s.%N)
-echo "PKU test (analysed in $(echo "$end - $start" | bc) s):"
+end=$(date +%s%N)
+echo "PKU test (analysed in $(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", (b - a) / 1e9 }') s):"
 "$m" eval --gold "$shared/pku-test/pku_test_gold.txt" --test "$work/pku_out.txt" \
   --words "$shared/pku-test/pku_training_words.txt"
 if [ "${1:-}" = "--held-out" ]; then

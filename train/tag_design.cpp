@@ -97,17 +97,14 @@ std::string Family(const BaseDef& def, bool pku) {
     return std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(corpus[0]))));
 }
 
-// A family's first code carries the bare family name, its further codes the
-// name followed by their rank in the family (n, n1, n2, ...): a map may not
-// repeat a name, and the first code of a name is the one IndexOf finds.
+// A first-level map names every code by its family, so several codes share
+// a name (nr, ns, Ng ... all read "n"). IndexOf finds the lowest code of a
+// name, and that code decides a keyword's weight; the layout puts each
+// family's plain tag first (n = 21, u = 36, w = 78), whose weight class is
+// the family's.
 std::vector<std::string> FirstLevelNames(bool pku) {
-    std::map<std::string, int> seen;
     std::vector<std::string> names;
-    for (int code = 0; code < kTagCount; ++code) {
-        const std::string family = Family(kBase[code], pku);
-        const int rank = seen[family]++;
-        names.push_back(rank == 0 ? family : family + std::to_string(rank));
-    }
+    for (int code = 0; code < kTagCount; ++code) names.push_back(Family(kBase[code], pku));
     return names;
 }
 

@@ -37,6 +37,14 @@ std::string Lower(std::string s) {
     return s;
 }
 
+// The keyword weight class of a code: doubled, divided by 9 or 10, or plain.
+int WeightClass(int code) {
+    if (code == 24 || code == 29 || code == 31 || code == 52) return 2;
+    if ((code >= 34 && code <= 36) || (code >= 54 && code <= 67)) return 9;
+    if (code > 77) return 10;
+    return 1;
+}
+
 TEST(ShippedDataTest, TagMapsAgreeOnCodesAndNames) {
     CContextStat ctx;
     ASSERT_TRUE(ctx.Load(Data("MORVEXA30.ctx").c_str(), false));
@@ -47,22 +55,43 @@ TEST(ShippedDataTest, TagMapsAgreeOnCodesAndNames) {
     };
     const Fixed fixed[] = {
         {18, {"m", "m", "m", "m"}},      {21, {"n", "n", "n", "n"}},
-        {24, {"nr", "n3", "nr", "n2"}},  {29, {"ns", "n4", "ns", "n3"}},
-        {31, {"nt", "n5", "nt", "n4"}},  {52, {"nz", "n6", "nz", "n5"}},
+        {22, {"Ng", "n", "Ng", "g"}},    {23, {"nx", "n", "nx", "n"}},
+        {24, {"nr", "n", "nr", "n"}},    {29, {"ns", "n", "ns", "n"}},
+        {31, {"nt", "n", "nt", "n"}},    {52, {"nz", "n", "nz", "n"}},
         {34, {"c", "c", "c", "c"}},      {36, {"u", "u", "u", "u"}},
-        {54, {"ude1", "u1", "ude1", "u1"}}, {67, {"d", "d", "d", "d"}},
-        {78, {"w", "w", "w", "w"}},      {79, {"wj", "w1", "wj", "w1"}}};
+        {54, {"ude1", "u", "ude1", "u"}}, {67, {"d", "d", "d", "d"}},
+        {68, {"Dg", "d", "Dg", "g"}},    {3, {"Ag", "a", "Ag", "g"}},
+        {78, {"w", "w", "w", "w"}},      {79, {"wj", "w", "wj", "w"}},
+        {92, {"begin", "begin", "begin", "begin"}}};
     for (int set = 0; set < 4; ++set) {
         CPOSmap map;
         ASSERT_TRUE(map.Load(Data(kMapFiles[set]).c_str())) << kMapFiles[set];
         EXPECT_EQ(map.NameCount(), ctx.TagCount()) << kMapFiles[set];
+        const bool fine = set == 0 || set == 2;
         std::set<std::string> seen;
         for (int code = 0; code < map.NameCount(); ++code) {
             const std::string name = map.NameOf(static_cast<uint8_t>(code));
             EXPECT_LE(name.size(), 7u) << name;
-            EXPECT_TRUE(seen.insert(Lower(name)).second) << kMapFiles[set] << " repeats " << name;
-            // Unique names: the keyword weight found by name is the code's own.
-            EXPECT_EQ(map.IndexOf(name.c_str()), code) << name;
+            const bool first = seen.insert(Lower(name)).second;
+            if (fine) {
+                // Unique names: the keyword weight found by name is the code's own.
+                EXPECT_TRUE(first) << kMapFiles[set] << " repeats " << name;
+                EXPECT_EQ(map.IndexOf(name.c_str()), code) << name;
+            } else {
+                // A shared first-level name finds its lowest code, which must
+                // weigh like the family's plain tag of that name, if any.
+                const int found = map.IndexOf(name.c_str());
+                EXPECT_LE(found, code) << name;
+                if (first) {
+                    EXPECT_EQ(found, code) << name;
+                }
+                CPOSmap fineMap;
+                ASSERT_TRUE(fineMap.Load(Data(kMapFiles[set - 1]).c_str()));
+                const int plain = fineMap.IndexOf(name.c_str());
+                if (plain != 255) {
+                    EXPECT_EQ(WeightClass(found), WeightClass(plain)) << name;
+                }
+            }
         }
         for (const Fixed& f : fixed) EXPECT_STREQ(map.NameOf(f.code), f.names[set]) << int(f.code);
     }
