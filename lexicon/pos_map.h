@@ -23,12 +23,12 @@ public:
     // in pieces of at most 999 bytes) is the next name; lines without a token
     // take no code. An empty file gives an empty map. Returns false, leaving
     // the map unchanged, when the file is missing or unreadable, holds more
-    // than 255 names, or a name is longer than 7 bytes.
+    // than 254 names, or a name is longer than 7 bytes.
     bool Load(const char* path);
     // Writes one name per line.
     bool Save(const char* path) const;
     // Replaces the names; each must be 1 .. 7 bytes without white space or
-    // zero bytes, at most 255 of them. False leaves the map unchanged.
+    // zero bytes, at most 254 of them. False leaves the map unchanged.
     bool Assign(const std::vector<std::string>& newNames);
 
     // Name of tag `code`, owned by the map; null for code >= nameCount.
