@@ -1,19 +1,57 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "train/commands.h"
+#include "train/evaluate.h"
+#include "train/gbk_text.h"
 #include "train/trainer.h"
 
 namespace morvexa {
+namespace {
+
+// The words of a word list, whitespace-separated, in GBK (a UTF-8 file is
+// converted). False when the file cannot be read or converted.
+bool ReadWordList(const std::string& path, std::vector<std::string>* words) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    std::string text = buffer.str();
+    bool ascii = true;
+    for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (!ascii && IsValidUtf8(text)) {
+        std::string gbk;
+        if (!Utf8ToGbk(text, &gbk)) return false;
+        text.swap(gbk);
+    }
+    std::istringstream stream(text);
+    std::string word;
+    while (stream >> word) words->push_back(word);
+    return true;
+}
+
+}  // namespace
 
 int RunTrainCommand(const std::vector<std::string>& args) {
     std::string corpus, out;
     int firstDay = 1, lastDay = 31;
+    TrainOptions options;
+    std::string wordList;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--days" && i + 1 < args.size()) {
             if (std::sscanf(args[++i].c_str(), "%d-%d", &firstDay, &lastDay) != 2) {
                 std::fprintf(stderr, "morvexa train: --days wants FIRST-LAST, e.g. 1-25\n");
+                return 2;
+            }
+        } else if (args[i] == "--words" && i + 1 < args.size()) {
+            wordList = args[++i];
+        } else if (args[i] == "--words-count" && i + 1 < args.size()) {
+            if (std::sscanf(args[++i].c_str(), "%d", &options.supplementaryCount) != 1 ||
+                options.supplementaryCount < 1) {
+                std::fprintf(stderr, "morvexa train: --words-count wants a count of at least 1\n");
                 return 2;
             }
         } else if (corpus.empty()) {
@@ -26,7 +64,9 @@ int RunTrainCommand(const std::vector<std::string>& args) {
         }
     }
     if (corpus.empty() || out.empty()) {
-        std::fprintf(stderr, "usage: morvexa train CORPUS OUTDIR [--days FIRST-LAST]\n");
+        std::fprintf(stderr,
+                     "usage: morvexa train CORPUS OUTDIR [--days FIRST-LAST] [--words LIST "
+                     "[--words-count N]]\n");
         return 2;
     }
     const auto t0 = std::chrono::steady_clock::now();
@@ -35,9 +75,13 @@ int RunTrainCommand(const std::vector<std::string>& args) {
         std::fprintf(stderr, "morvexa train: cannot read %s\n", corpus.c_str());
         return 1;
     }
+    if (!wordList.empty() && !ReadWordList(wordList, &options.supplementaryWords)) {
+        std::fprintf(stderr, "morvexa train: cannot read the word list %s\n", wordList.c_str());
+        return 1;
+    }
     TrainSummary s;
     std::string error;
-    if (!TrainModel(paragraphs, out, firstDay, lastDay, &s, &error)) {
+    if (!TrainModel(paragraphs, out, firstDay, lastDay, options, &s, &error)) {
         std::fprintf(stderr, "morvexa train: %s\n", error.c_str());
         return 1;
     }
@@ -50,6 +94,7 @@ int RunTrainCommand(const std::vector<std::string>& args) {
                 "transliterated names %lld\n",
                 s.dictionaryWords, s.bigramPairs, s.granularityWords,
                 static_cast<long long>(s.givenNames), static_cast<long long>(s.foreignNames));
+    if (!wordList.empty()) std::printf("supplementary words %d\n", s.supplementaryWords);
     std::printf("model written to %s in %.1f s\n", out.c_str(), seconds);
     return 0;
 }

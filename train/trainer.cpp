@@ -19,11 +19,18 @@
 #include "segment/special_ids.h"
 #include "tagging/fsa.h"
 #include "train/charset_design.h"
+#include "train/gbk_text.h"
 #include "train/tag_design.h"
 
 namespace morvexa {
 
 const char* const kDataFolder = "Data";
+
+// Role counts of a given-name role that the corpus never shows for a
+// character, and of the other-word role of a character it never shows alone.
+constexpr int64_t kUnseenGivenCount = 1;
+constexpr int64_t kUnseenOtherCount = 1;
+
 const char* const kFineMapFile = "MORVEXA.map";
 
 namespace {
@@ -315,6 +322,11 @@ CPDAT* NewDictionary(const std::vector<std::string>& words, Context* ctx) {
 
 bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& baseDir, int firstDay,
                 int lastDay, TrainSummary* summary, std::string* error) {
+    return TrainModel(all, baseDir, firstDay, lastDay, TrainOptions(), summary, error);
+}
+
+bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& baseDir, int firstDay,
+                int lastDay, const TrainOptions& options, TrainSummary* summary, std::string* error) {
     namespace fs = std::filesystem;
     *summary = TrainSummary();
     std::vector<const CorpusParagraph*> paragraphs;
@@ -373,9 +385,28 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
     }
     std::vector<std::string> dictWords = fixedWords;
     std::set<std::string> fixedSet(fixedWords.begin(), fixedWords.end());
+    // Every GB2312 Chinese character that is not yet a word becomes one with
+    // frequency 0: segmentation treats it exactly as an unknown atom, but the
+    // role tagger can now see it as a character of an unknown given name.
+    std::set<std::string> nameCharacters;
+    for (uint32_t lead = 0xB0; lead <= 0xF7; ++lead) {
+        for (uint32_t trail = 0xA1; trail <= 0xFE; ++trail) {
+            const uint32_t code = lead * 256 + trail;
+            if (classes[code] != 0 || GbkCodeToUnicode(code) == 0xFFFFFFFFu) continue;
+            const std::string ch = {static_cast<char>(lead), static_cast<char>(trail)};
+            if (vocabulary.count(ch) == 0 && fixedSet.count(ch) == 0) nameCharacters.insert(ch);
+        }
+    }
+    vocabulary.insert(nameCharacters.begin(), nameCharacters.end());
+    std::set<std::string> supplementary;
+    for (const std::string& w : options.supplementaryWords) {
+        if (w.size() >= 3 && vocabulary.count(w) == 0 && fixedSet.count(w) == 0) supplementary.insert(w);
+    }
+    vocabulary.insert(supplementary.begin(), supplementary.end());
     for (const std::string& w : vocabulary) {
         if (fixedSet.count(w) == 0) dictWords.push_back(w);
     }
+    summary->supplementaryWords = static_cast<int32_t>(supplementary.size());
     wordText = dictWords;
     std::unique_ptr<CPDAT> dict(NewDictionary(dictWords, &ctx));
     const size_t V = dictWords.size();
@@ -492,12 +523,32 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
         if (unigram[d.first] == 0) unigram[d.first] = 1;
     }
 
+    for (const std::string& w : nameCharacters) {
+        const int32_t id = dict->Lookup(w.c_str());
+        if (id < 0 || unigram[id] != 0 || !roleCounts[id].empty()) continue;
+        roleCounts[id] = {{kRoleGiven1, kUnseenGivenCount}, {kRoleGiven2, kUnseenGivenCount},
+                          {kRoleOther, kUnseenOtherCount}};
+    }
+    // Any Chinese character may stand in an unknown given name: each one that
+    // is a word gets the two given-name roles it lacks, with the smallest count.
+    for (uint32_t code = 0xB0A1; code <= 0xF7FE; ++code) {
+        if (classes[code] != 0) continue;
+        const int32_t id = dict->SingleCharId(code);
+        if (id < 0 || roleCounts[id].empty()) continue;
+        roleCounts[id].emplace(kRoleGiven1, kUnseenGivenCount);
+        roleCounts[id].emplace(kRoleGiven2, kUnseenGivenCount);
+    }
+    for (const std::string& w : supplementary) {
+        const int32_t id = dict->Lookup(w.c_str());
+        if (id >= 0 && unigram[id] == 0) unigram[id] = std::max<int32_t>(1, options.supplementaryCount);
+    }
+
     // Unigram and bigram tables.
     std::vector<int32_t> freq(V);
     int64_t total = 0;
     for (size_t i = 0; i < V; ++i) {
-        freq[i] = static_cast<int32_t>(unigram[i]);
-        total += unigram[i];
+        freq[i] = static_cast<int32_t>(unigram[i] * kUnigramScale);
+        total += unigram[i] * kUnigramScale;
     }
     CUnigram uni;
     ok = ok && uni.Assign(static_cast<int32_t>(V), static_cast<int32_t>(total), freq) &&

@@ -122,13 +122,14 @@ TEST_F(TrainerTest, WritesExactCounts) {
     CUnigram uni;
     ASSERT_TRUE(uni.Load(Data("CoreDict.unig").c_str()));
     EXPECT_EQ(uni.WordCount(), summary.dictionaryWords);
-    EXPECT_EQ(uni.Frequency(begin), 3);
-    EXPECT_EQ(uni.Frequency(end), 3);
-    EXPECT_EQ(uni.Frequency(read), 2);
-    EXPECT_EQ(uni.Frequency(stop), 3);
+    // Frequencies are stored scaled; pair counts are not.
+    EXPECT_EQ(uni.Frequency(begin), 3 * kUnigramScale);
+    EXPECT_EQ(uni.Frequency(end), 3 * kUnigramScale);
+    EXPECT_EQ(uni.Frequency(read), 2 * kUnigramScale);
+    EXPECT_EQ(uni.Frequency(stop), 3 * kUnigramScale);
     // 18 corpus words, 3 begins and 3 ends; the 13 other special words count
     // 1 each (未##人 its one given name, the rest as a floor).
-    EXPECT_EQ(uni.Total(), 18 + 6 + 13);
+    EXPECT_EQ(uni.Total(), (18 + 6 + 13) * kUnigramScale);
 
     CBigram bi;
     ASSERT_TRUE(bi.Load(Data("BiWord.big").c_str()));
@@ -160,8 +161,31 @@ TEST_F(TrainerTest, WritesExactCounts) {
     CPOS roles;
     ASSERT_TRUE(roles.Load(Data("nr.role").c_str()));
     EXPECT_EQ(roles.FirstTag(wang), kRoleSurname);
-    EXPECT_EQ(roles.FirstTag(come), kRoleAfter);
     EXPECT_EQ(roles.FirstTag(dict.Lookup("\xD0\xA1")), kRoleGiven1);
+    // Role frequency of a word, 0 when the role is no candidate.
+    auto roleCount = [&roles](int32_t id, uint8_t role) {
+        int32_t count = 0;
+        const TagEntry* e = roles.Tags(id, &count);
+        for (int32_t k = 0; k < count; ++k) {
+            if (e[k].tag == role) return e[k].frequency;
+        }
+        return 0;
+    };
+    // Every single-character word may also stand in an unknown given name.
+    EXPECT_EQ(roleCount(come, kRoleAfter), 1);
+    EXPECT_EQ(roleCount(come, kRoleGiven1), 1);
+    EXPECT_EQ(roleCount(come, kRoleGiven2), 1);
+    EXPECT_EQ(roleCount(wang, kRoleSurname), 1);
+    EXPECT_EQ(roleCount(wang, kRoleGiven2), 1);
+    EXPECT_EQ(roleCount(begin, kRoleGiven1), 0);
+    // A character the corpus never shows (铧) is a word of frequency 0 with
+    // the given-name roles and no tags, so segmentation sees an unknown atom.
+    const int32_t unseen = dict.Lookup("\xEE\xFC");
+    ASSERT_GE(unseen, 0);
+    EXPECT_EQ(uni.Frequency(unseen), 0);
+    EXPECT_GT(roleCount(unseen, kRoleGiven1), 0);
+    EXPECT_GT(roleCount(unseen, kRoleGiven2), 0);
+    EXPECT_GT(roleCount(unseen, kRoleOther), 0);
     int32_t count = 0;
     roles.Tags(begin, &count);
     EXPECT_EQ(count, 1);
@@ -189,7 +213,7 @@ TEST_F(TrainerTest, DaysSelectParagraphs) {
     EXPECT_EQ(summary.paragraphs, 1);
     CUnigram uni;
     ASSERT_TRUE(uni.Load(Data("CoreDict.unig").c_str()));
-    EXPECT_EQ(uni.Frequency(0), 1);
+    EXPECT_EQ(uni.Frequency(0), kUnigramScale);
     CPDAT dict;
     ASSERT_TRUE(dict.Load(Data("CoreDict.pdat").c_str()));
     EXPECT_EQ(dict.Lookup(kRead), -1);
