@@ -187,6 +187,40 @@ TEST_F(EngineTest, UnusualTextsAreAnalysedWhole) {
     }
 }
 
+// Roles 1 and 2 on the first two words make the automaton join them into a
+// name carrying the "nr" code; names are recognised whether or not tags are
+// wanted, and the part-of-speech pass moves that code into the tag.
+TEST_F(EngineTest, PersonNamesAreJoinedWithAndWithoutTags) {
+    const int32_t roles = data.RoleCount();
+    ASSERT_NE(data.FindWord(kWordWoMen), nullptr);
+    ASSERT_NE(data.FindWord(kWordShi), nullptr);
+    data.FindWord(kWordWoMen)->roles = {{1, 5}};
+    data.FindWord(kWordShi)->roles = {{2, 5}};
+    std::vector<int32_t> table(static_cast<size_t>(3 * roles), -1);
+    table[1] = 1;          // state 0, role 1
+    table[roles + 2] = 2;  // state 1, role 2: accepting
+    const int32_t nr = data.TagCode("nr");
+    ASSERT_GE(nr, 0);
+    data.SetNameAutomaton(roles, {0, 0, 1}, {0, 0, nr}, table);
+    Init();
+    const std::string name = std::string(kWordWoMen) + kWordShi;
+    const std::string text = sentence + kFullStop;
+
+    const std::string tagged = MORVEXA_ParagraphProcess(text.c_str(), 1);
+    EXPECT_EQ(tagged.rfind(name + "/nr ", 0), 0u) << tagged;
+    const std::string untagged = MORVEXA_ParagraphProcess(text.c_str(), 0);
+    EXPECT_EQ(untagged.rfind(name + " ", 0), 0u) << untagged;
+
+    const auto records = Records(text);
+    ExpectRecordsCover(text, records);
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records[0].length, static_cast<int32_t>(name.size()));
+    EXPECT_STREQ(records[0].tag, "nr");
+    EXPECT_EQ(records[0].tagIndex, nr);
+    EXPECT_EQ(records[0].wordId, -1) << "the person-name placeholder";
+    EXPECT_EQ(records[0].kind, 2);
+}
+
 class FileProcessTest : public EngineTest {
 protected:
     std::string source;
