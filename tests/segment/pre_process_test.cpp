@@ -99,7 +99,8 @@ std::vector<std::string> DictionaryWords() {
           Cat({kXue, kSheng}), Cat({kSan, kGuo}), Cat({kShi, kYi}), Cat({kWu, kYue}),
           Cat({kZhong, "1"}), Cat({kZhong, "12"}), Cat({kRen, kStop}),
           Cat({kRen, kStop, kZhong}), Cat({kComma, kZhong}), Cat({"ab", kZhong}),
-          Cat({"3", kYue, kZhong}), Cat({"1", kZhong}), Cat({"--", kZhong})}) {
+          Cat({"3", kYue, kZhong}), Cat({"1", kZhong}), Cat({"--", kZhong}), Cat({kDi, kEr}),
+          std::string("34"), Cat({"34", kGuo})}) {
         words.push_back(w);
     }
     return words;
@@ -291,6 +292,8 @@ TEST_F(PreProcessTest, PrefixesAndUnits) {
         {"prefix 20 joins, no unit after it", Cat({kYue1, "3", kYue}),
          {{Cat({kYue1, "3"}), Kind::kNumber, 20}, {kYue, Kind::kUnknown, 21}}},
         {"prefix joins a numeral run", Cat({kDi, kSan}), {{Cat({kDi, kSan}), Kind::kNumber, 17}}},
+        {"joined prefix takes its dictionary id", Cat({kDi, kEr}),
+         {{Cat({kDi, kEr}), Kind::kWord, 17}}},
         {"month unit", Cat({"3", kYue}), {{Cat({"3", kYue}), Kind::kTime, 5}}},
         {"month unit with fen", Cat({"3", kYue, kFen4, kZhong}),
          {{Cat({"3", kYue, kFen4}), Kind::kTime, 5}, {kZhong, Kind::kWord, 0}}},
@@ -339,6 +342,14 @@ TEST_F(PreProcessTest, DoubleQuotesAlternateWithinOneSentence) {
                  {"\"", Kind::kOpenDouble, 1}, {"!", Kind::kUnknown, 2}}});
     // The next sentence starts with an opening quote again.
     CheckAtoms(*pre, *dict, ids, {"second sentence", "\"", {{"\"", Kind::kOpenDouble, 1}}});
+}
+
+// Quote pairing belongs to classes 1 and 3 only: a class-2 quote ends the
+// sentence and keeps its own single-character id.
+TEST_F(PreProcessTest, ClassTwoQuoteIsNotPaired) {
+    charset.SetClass('"', 2);
+    CheckAtoms(*pre, *dict, ids,
+               {"class 2 quote", "a\"b", {{"a", Kind::kString, 8}, {"\"", Kind::kUnknown, 2}}});
 }
 
 TEST_F(PreProcessTest, SentencesFollowEachOther) {
@@ -460,6 +471,8 @@ TEST_F(PreProcessTest, LatticeHoldsWordsEndingOnAtomBoundaries) {
         {"a string stands alone", Cat({"ab", kZhong}), 1, {"ab"}},
         {"a time stands alone", Cat({"3", kYue, kZhong}), 1, {Cat({"3", kYue})}},
         {"a digit number stands alone", Cat({"1", kZhong}), 1, {"1"}},
+        {"a digit number with a dictionary id starts words", Cat({"34", kGuo}), 1,
+         {"34", Cat({"34", kGuo})}},
         {"a dash stands alone", Cat({"--", kZhong}), 1, {"--"}},
     };
     for (const LatticeCase& c : cases) {
