@@ -219,6 +219,31 @@ TEST_F(TrainerTest, DaysSelectParagraphs) {
     EXPECT_EQ(dict.Lookup(kRead), -1);
 }
 
+TEST_F(TrainerTest, SupplementaryWordsJoinTheDictionaryWithoutTags) {
+    TrainOptions options;
+    const std::string newYear = "\xD0\xC2\xC4\xEA";  // 新年, not in the corpus
+    options.supplementaryWords = {newYear, kRead, "\xB7\xE7"};  // a corpus word, one character (风)
+    options.supplementaryCount = 3;
+    TrainSummary summary;
+    std::string error;
+    ASSERT_TRUE(TrainModel(ParseCorpus(), dir.string(), 1, 31, options, &summary, &error)) << error;
+    EXPECT_EQ(summary.supplementaryWords, 1);
+    CPDAT dict;
+    CUnigram uni;
+    CPOS pos;
+    ASSERT_TRUE(dict.Load(Data("CoreDict.pdat").c_str()));
+    ASSERT_TRUE(uni.Load(Data("CoreDict.unig").c_str()));
+    ASSERT_TRUE(pos.Load(Data("CoreDict.pos").c_str()));
+    const int32_t id = dict.Lookup(newYear.c_str());
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(uni.Frequency(id), 3 * kUnigramScale);
+    int32_t count = -1;
+    pos.Tags(id, &count);
+    EXPECT_EQ(count, 0);
+    // A corpus word keeps its own count.
+    EXPECT_EQ(uni.Frequency(dict.Lookup(kRead)), 2 * kUnigramScale);
+}
+
 TEST_F(TrainerTest, IsDeterministic) {
     TrainSummary summary;
     std::string error;
