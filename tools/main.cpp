@@ -1,5 +1,5 @@
-// morvexa: train a model, analyse text, evaluate results.
-#include <cstdio>
+// morvexa: analyse text, look into dictionaries, train and evaluate models.
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -9,19 +9,38 @@
 #define MORVEXA_DEFAULT_MODEL ""
 #endif
 
-int main(int argc, char** argv) {
-    const std::string command = argc > 1 ? argv[1] : "";
-    std::vector<std::string> args(argv + (argc > 1 ? 2 : 1), argv + argc);
+namespace {
+
+int RunCommand(const std::string& command, const std::vector<std::string>& args) {
+    morvexa::CommandIo io{std::cin, std::cout, std::cerr};
+    if (command == "analyze") return morvexa::RunAnalyzeCommand(args, MORVEXA_DEFAULT_MODEL, io);
+    if (command == "dict") return morvexa::RunDictCommand(args, MORVEXA_DEFAULT_MODEL, io);
     if (command == "train") return morvexa::RunTrainCommand(args);
-    if (command == "analyze") return morvexa::RunAnalyzeCommand(args, MORVEXA_DEFAULT_MODEL);
     if (command == "eval") return morvexa::RunEvalCommand(args);
     if (command == "extract") return morvexa::RunExtractCommand(args);
-    std::fprintf(stderr,
-                 "usage: morvexa <command> [arguments]\n"
-                 "  train CORPUS OUTDIR [--days FIRST-LAST]   build a model directory\n"
-                 "  analyze [--model DIR] [--no-tags] [FILE...]  UTF-8 lines in, word/tag lines out\n"
-                 "  eval --gold GOLD --test TEST [--words LIST]   segmentation scores\n"
-                 "  eval --tagged-gold CORPUS [--days A-B] --test TEST  word-and-tag scores\n"
-                 "  extract CORPUS [--days A-B] [--words]        paragraph texts (or gold words)\n");
-    return command.empty() || command == "help" || command == "--help" ? 0 : 2;
+    std::cerr << "morvexa: unknown command '" << command << "'\n"
+              << "Try 'morvexa help'.\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    if (argc < 2) {
+        std::cerr << morvexa::ProgramUsage();
+        return 2;
+    }
+    const std::string command = argv[1];
+    std::vector<std::string> args(argv + 2, argv + argc);
+    if (command == "help" || command == "--help" || command == "-h") {
+        if (command == "help" && !args.empty()) return RunCommand(args[0], {"--help"});
+        std::cout << morvexa::ProgramUsage();
+        return 0;
+    }
+    if (command == "--version") {
+        std::cout << "morvexa 0.1.0\n";
+        return 0;
+    }
+    return RunCommand(command, args);
 }

@@ -1,22 +1,40 @@
 // The subcommands of the morvexa program. Each takes the arguments after its
-// name and returns the process exit status (0 success, 1 failure, 2 usage).
+// name and returns the process exit status: 0 success, 1 failure (a file
+// that cannot be read, a model that cannot be loaded), 2 usage error.
 #ifndef MORVEXA_TRAIN_COMMANDS_H
 #define MORVEXA_TRAIN_COMMANDS_H
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
 namespace morvexa {
 
-// train CORPUS OUTDIR [--days FIRST-LAST]
+// Where a command reads its standard input and writes its results and
+// messages; the program passes std::cin, std::cout and std::cerr.
+struct CommandIo {
+    std::istream& in;
+    std::ostream& out;
+    std::ostream& err;
+};
+
+// analyze [options] [FILE...]: UTF-8 lines in, one result per line out.
+// `defaultModel` is the model used without --model (may be empty).
+int RunAnalyzeCommand(const std::vector<std::string>& args, const std::string& defaultModel,
+                      CommandIo io);
+// dict build|lookup|prefixes ...: dictionary files and the core dictionary.
+int RunDictCommand(const std::vector<std::string>& args, const std::string& defaultModel,
+                   CommandIo io);
+// train CORPUS OUTDIR [--days FIRST-LAST] [--words LIST [--words-count N]]
 int RunTrainCommand(const std::vector<std::string>& args);
-// analyze [--model DIR] [--no-tags] [FILE...]   (UTF-8 in, UTF-8 out)
-int RunAnalyzeCommand(const std::vector<std::string>& args, const std::string& defaultModel);
-// eval --gold GOLD --test TEST [--words WORDLIST] [--gbk] | eval --tagged-gold CORPUS --test TEST
+// eval --gold GOLD --test TEST [--words WORDLIST] | eval --tagged-gold CORPUS --test TEST
 int RunEvalCommand(const std::vector<std::string>& args);
 // extract CORPUS [--days A-B] [--words]: the paragraphs' text (or gold words
 // separated by two spaces), one per line, in UTF-8.
 int RunExtractCommand(const std::vector<std::string>& args);
+
+// The program's overview of its commands.
+const char* ProgramUsage();
 
 }  // namespace morvexa
 
