@@ -1,4 +1,5 @@
 // morvexa dict: build dictionary files and look into the core dictionary.
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -91,7 +92,11 @@ int Build(const ParsedArgs& a, CommandIo io) {
         io.err << "morvexa dict: cannot write " << outPath << "\n";
         return 1;
     }
-    io.out << count << " words written to " << outPath << "\n";
+    std::sort(words.begin(), words.end());
+    const size_t distinct = static_cast<size_t>(std::unique(words.begin(), words.end()) - words.begin());
+    io.out << distinct << " words";
+    if (static_cast<size_t>(count) != distinct) io.out << " (" << count << " ids: a repeated word takes its later id)";
+    io.out << " written to " << outPath << "\n";
     return 0;
 }
 

@@ -63,7 +63,34 @@ void PrintScores(const EvalScores& s, bool oov, bool tagged) {
 
 }  // namespace
 
+const char* const kEvalUsage =
+    "usage: morvexa eval --gold GOLD --test TEST [--words LIST]\n"
+    "       morvexa eval --tagged-gold CORPUS [--days A-B] --test TEST\n"
+    "\n"
+    "Scores a segmentation line by line. GOLD and TEST hold words separated by\n"
+    "white space (UTF-8, or GBK when not valid UTF-8); TEST may carry /tags.\n"
+    "--words LIST (the training word list) adds OOV and IV recall.\n"
+    "With --tagged-gold, the gold standard is the corpus paragraphs of the days\n"
+    "(default 1-31) and TEST is word/tag output: words and tags are scored.\n";
+
+const char* const kExtractUsage =
+    "usage: morvexa extract CORPUS [--days A-B] [--words]\n"
+    "\n"
+    "Prints the text of every corpus paragraph of the days (default 1-31), one\n"
+    "per line in UTF-8; with --words, the gold words separated by two spaces.\n";
+
+static bool WantsHelp(const std::vector<std::string>& args) {
+    for (const std::string& a : args) {
+        if (a == "--help" || a == "-h") return true;
+    }
+    return false;
+}
+
 int RunEvalCommand(const std::vector<std::string>& args) {
+    if (WantsHelp(args)) {
+        std::fputs(kEvalUsage, stdout);
+        return 0;
+    }
     std::string gold, taggedGold, test, words;
     int first = 1, last = 31;
     for (size_t i = 0; i + 1 < args.size(); i += 2) {
@@ -73,14 +100,13 @@ int RunEvalCommand(const std::vector<std::string>& args) {
         else if (args[i] == "--words") words = args[i + 1];
         else if (args[i] == "--days" && ParseDays(args[i + 1], &first, &last)) continue;
         else {
-            std::fprintf(stderr, "morvexa eval: unexpected argument %s\n", args[i].c_str());
+            std::fprintf(stderr, "morvexa eval: unexpected argument %s\nTry 'morvexa eval --help'.\n",
+                         args[i].c_str());
             return 2;
         }
     }
     if (test.empty() || (gold.empty() == taggedGold.empty()) || args.size() % 2 != 0) {
-        std::fprintf(stderr,
-                     "usage: morvexa eval --gold GOLD --test TEST [--words LIST]\n"
-                     "       morvexa eval --tagged-gold CORPUS [--days A-B] --test TEST\n");
+        std::fputs(kEvalUsage, stderr);
         return 2;
     }
     std::vector<std::string> testLines;
@@ -130,20 +156,31 @@ int RunEvalCommand(const std::vector<std::string>& args) {
 }
 
 int RunExtractCommand(const std::vector<std::string>& args) {
+    if (WantsHelp(args)) {
+        std::fputs(kExtractUsage, stdout);
+        return 0;
+    }
     std::string corpus;
     int first = 1, last = 31;
     bool goldWords = false;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--days" && i + 1 < args.size()) {
-            if (!ParseDays(args[++i], &first, &last)) return 2;
+            if (!ParseDays(args[++i], &first, &last)) {
+                std::fprintf(stderr, "morvexa extract: --days wants FIRST-LAST, e.g. 26-31\n");
+                return 2;
+            }
         } else if (args[i] == "--words") {
             goldWords = true;
-        } else {
+        } else if (corpus.empty() && (args[i].size() < 2 || args[i][0] != '-')) {
             corpus = args[i];
+        } else {
+            std::fprintf(stderr, "morvexa extract: unexpected argument %s\n", args[i].c_str());
+            std::fputs(kExtractUsage, stderr);
+            return 2;
         }
     }
     if (corpus.empty()) {
-        std::fprintf(stderr, "usage: morvexa extract CORPUS [--days A-B] [--words]\n");
+        std::fputs(kExtractUsage, stderr);
         return 2;
     }
     std::vector<CorpusParagraph> paragraphs;

@@ -35,7 +35,21 @@ bool ReadWordList(const std::string& path, std::vector<std::string>* words) {
 
 }  // namespace
 
+const char* const kTrainUsage =
+    "usage: morvexa train CORPUS OUTDIR [--days FIRST-LAST] [--words LIST [--words-count N]]\n"
+    "\n"
+    "Builds a complete model directory (Configure.xml and Data/) in OUTDIR from\n"
+    "a PKU-tagged corpus, using the paragraphs of the days (default 1-31).\n"
+    "--words adds the words of LIST (two or more characters, GBK or UTF-8) that\n"
+    "the corpus does not make words, with frequency N (default 1).\n";
+
 int RunTrainCommand(const std::vector<std::string>& args) {
+    for (const std::string& a : args) {
+        if (a == "--help" || a == "-h") {
+            std::fputs(kTrainUsage, stdout);
+            return 0;
+        }
+    }
     std::string corpus, out;
     int firstDay = 1, lastDay = 31;
     TrainOptions options;
@@ -54,6 +68,10 @@ int RunTrainCommand(const std::vector<std::string>& args) {
                 std::fprintf(stderr, "morvexa train: --words-count wants a count of at least 1\n");
                 return 2;
             }
+        } else if (args[i].size() > 1 && args[i][0] == '-') {
+            std::fprintf(stderr, "morvexa train: unknown option %s\n", args[i].c_str());
+            std::fputs(kTrainUsage, stderr);
+            return 2;
         } else if (corpus.empty()) {
             corpus = args[i];
         } else if (out.empty()) {
@@ -64,9 +82,7 @@ int RunTrainCommand(const std::vector<std::string>& args) {
         }
     }
     if (corpus.empty() || out.empty()) {
-        std::fprintf(stderr,
-                     "usage: morvexa train CORPUS OUTDIR [--days FIRST-LAST] [--words LIST "
-                     "[--words-count N]]\n");
+        std::fputs(kTrainUsage, stderr);
         return 2;
     }
     const auto t0 = std::chrono::steady_clock::now();
