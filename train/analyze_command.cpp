@@ -35,6 +35,7 @@ const char* const kAnalyzeHelp =
     "  -f, --format FORMAT    text (default): word/tag word/tag ...\n"
     "                         tsv: word TAB tag TAB byte offset, one word per\n"
     "                              line, a blank line after each input line\n"
+    "                              (a tab or backslash in a word: \\t, \\\\)\n"
     "                         json: one object per line with the words, tags and\n"
     "                              character offsets (start, end)\n"
     "  -u, --user-dict FILE   user words, \"word [tag]\" per line (UTF-8), for\n"
@@ -134,6 +135,17 @@ int ParseAnalyzeOptions(const std::vector<std::string>& args, CommandIo io, Anal
 // Tag name of a record: its zero-padded 8-byte field.
 std::string RecordTag(const WordResult& r) { return std::string(r.tag, strnlen(r.tag, sizeof r.tag)); }
 
+// A word as a tsv field: tab and backslash written as \t and \\.
+std::string TsvField(const std::string& word) {
+    std::string out;
+    for (char c : word) {
+        if (c == '\t') out += "\\t";
+        else if (c == '\\') out += "\\\\";
+        else out.push_back(c);
+    }
+    return out;
+}
+
 void TrimTrailingSpaces(std::string* s) {
     while (!s->empty() && s->back() == ' ') s->pop_back();
 }
@@ -231,7 +243,7 @@ private:
         uint32_t byteStart = 0, charStart = 0, charEnd = 0;
         for (const WordResult& r : o.keywords > 0 ? keywords : words) {
             if (!Slice(line, r, &word, &byteStart, &charStart, &charEnd)) continue;
-            io.out << word;
+            io.out << TsvField(word);
             if (o.tagged) io.out << '\t' << RecordTag(r);
             if (o.keywords > 0) io.out << '\t' << r.weight << '\n';
             else io.out << '\t' << byteStart << '\n';
