@@ -63,6 +63,8 @@ enum Role : uint8_t {
     kRoleForeign1 = 8,    // first character of a transliterated name
     kRoleForeignMid = 9,  // inner character of a transliterated name
     kRoleForeignEnd = 10, // last character of a transliterated name
+    kRolePlaceBody = 11,  // a word before the suffix of a place name (水心 of 水心村)
+    kRolePlaceSuffix = 12, // the suffix character of a place name (村 of 水心村)
     kRoleOther = 22,      // any other word; the role tagger's default
 };
 constexpr int kRoleCount = 23;

@@ -30,6 +30,7 @@ const char* const kDataFolder = "Data";
 // character, and of the other-word role of a character it never shows alone.
 constexpr int64_t kUnseenGivenCount = 1;
 constexpr int64_t kUnseenOtherCount = 1;
+constexpr int64_t kUnseenPlaceBodyCount = 1;
 
 const char* const kFineMapFile = "MORVEXA.map";
 
@@ -46,7 +47,24 @@ const char* const kFullWidthMarks[] = {
 // word, each of one or two characters, both tagged nr.
 // A transliterated name is an nr word of two or more characters outside that
 // pattern.
-enum class NamePart { kNone, kSurname, kGivenOne, kGivenTwo, kForeign };
+enum class NamePart { kNone, kSurname, kGivenOne, kGivenTwo, kForeign, kPlace };
+
+// Last characters that make a place name out of the words before them
+// (水心村, 京山县): a place name tagged ns that ends in one is counted as
+// its body and its suffix, as the dictionary would split an unknown one.
+const char* const kPlaceSuffixes[] = {
+    "\xCA\xD0", "\xCA\xA1", "\xCF\xD8", "\xC7\xF8", "\xCF\xE7", "\xD5\xF2", "\xB4\xE5",
+    "\xD6\xDD", "\xB5\xBA", "\xCD\xE5", "\xB8\xDB", "\xC9\xBD", "\xBD\xAD", "\xBA\xD3",
+    "\xBA\xFE"};  // 市 省 县 区 乡 镇 村 州 岛 湾 港 山 江 河 湖
+
+bool EndsInPlaceSuffix(const std::string& word) {
+    if (word.size() < 4) return false;
+    const std::string last = word.substr(word.size() - 2);
+    for (const char* s : kPlaceSuffixes) {
+        if (last == s) return true;
+    }
+    return false;
+}
 
 // One word as the engine will see it: an atom or a dictionary word.
 struct Unit {
@@ -136,6 +154,15 @@ GoldView MakeGoldView(const CorpusParagraph& p, size_t length) {
             if (static_cast<unsigned char>(w[b]) < 0xB0 || b + 1 >= w.size()) chinese = false;
         }
         if (chinese) g.names[i] = NamePart::kForeign;
+    }
+    for (size_t i = 0; i < p.words.size(); ++i) {
+        const std::string& w = p.words[i].text;
+        if (p.words[i].tag != "ns" || g.names[i] != NamePart::kNone || !EndsInPlaceSuffix(w)) continue;
+        bool chinese = true;
+        for (size_t b = 0; b < w.size(); b += 2) {
+            if (static_cast<unsigned char>(w[b]) < 0xB0 || b + 1 >= w.size()) chinese = false;
+        }
+        if (chinese) g.names[i] = NamePart::kPlace;
     }
     return g;
 }
@@ -480,6 +507,25 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
                     }
                     ++summary->foreignNames;
                     posCounts[ctx.ids.personName][kTagPerson] += 1;
+                } else if (part == NamePart::kPlace) {
+                    // The body as the longest dictionary words from the left.
+                    const std::string& w = p->words[u.gold].text;
+                    const std::string body = w.substr(0, w.size() - 2);
+                    for (size_t b = 0; b < body.size();) {
+                        int32_t id = -1;
+                        int32_t len = dict->LongestMatch(body.c_str() + b, &id);
+                        if (len <= 0) {
+                            len = 2;
+                            int32_t width = 0;
+                            id = dict->SingleCharId(static_cast<uint32_t>(GetCharCode(body.c_str() + b, width)));
+                        }
+                        roles.push_back({id, kRolePlaceBody});
+                        b += static_cast<size_t>(len);
+                    }
+                    int32_t width = 0;
+                    const int32_t code = GetCharCode(w.c_str() + body.size(), width);
+                    roles.push_back({dict->SingleCharId(static_cast<uint32_t>(code)), kRolePlaceSuffix});
+                    ++summary->placeNames;
                 } else if (part == NamePart::kGivenOne) {
                     roles.push_back({u.id, kRoleGivenWhole});
                 } else if (part == NamePart::kSurname) {
@@ -538,6 +584,13 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
         roleCounts[id].emplace(kRoleGiven1, kUnseenGivenCount);
         roleCounts[id].emplace(kRoleGiven2, kUnseenGivenCount);
     }
+    // A place name may stand before a suffix: every word tagged ns gets the
+    // body role it lacks, with the smallest count.
+    for (size_t id = 0; id < V; ++id) {
+        if (!roleCounts[id].empty() && posCounts[id].count(kTagPlace) != 0) {
+            roleCounts[id].emplace(kRolePlaceBody, kUnseenPlaceBodyCount);
+        }
+    }
     for (const std::string& w : supplementary) {
         const int32_t id = dict->Lookup(w.c_str());
         if (id >= 0 && unigram[id] == 0) unigram[id] = std::max<int32_t>(1, options.supplementaryCount);
@@ -583,13 +636,16 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
         ok = ok && map.Assign(MapNames(set)) && map.Save(file(mapFiles[set]).c_str());
     }
 
-    // Person-name automaton: two given-name characters form one name word,
-    // and so do the characters of a transliterated name (first, inner ones,
-    // last).
+    // Name automaton: two given-name characters form one name word, and so
+    // do the characters of a transliterated name (first, inner ones, last);
+    // place-name body words (any number) and a suffix form one word tagged ns.
     {
-        std::vector<int32_t> accept = {0, 0, 1, 0, 1};
-        std::vector<int32_t> output = {0, 0, kTagPerson, 0, kTagPerson};
-        std::vector<int32_t> transitions(5 * kRoleCount, -1);
+        std::vector<int32_t> accept = {0, 0, 1, 0, 1, 0, 1};
+        std::vector<int32_t> output = {0, 0, kTagPerson, 0, kTagPerson, 0, kTagPlace};
+        std::vector<int32_t> transitions(accept.size() * kRoleCount, -1);
+        transitions[0 * kRoleCount + kRolePlaceBody] = 5;
+        transitions[5 * kRoleCount + kRolePlaceBody] = 5;
+        transitions[5 * kRoleCount + kRolePlaceSuffix] = 6;
         transitions[0 * kRoleCount + kRoleGiven1] = 1;
         transitions[1 * kRoleCount + kRoleGiven2] = 2;
         transitions[0 * kRoleCount + kRoleForeign1] = 3;

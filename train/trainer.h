@@ -21,6 +21,7 @@ struct TrainSummary {
     int32_t granularityWords = 0;
     int64_t givenNames = 0;      // two-character given names seen by the role model
     int64_t foreignNames = 0;    // transliterated names seen by the role model
+    int64_t placeNames = 0;      // place names with a suffix seen by the role model
     int32_t supplementaryWords = 0; // words added from the supplementary lexicon
 };
 

@@ -133,7 +133,7 @@ TEST(ShippedDataTest, EveryTagAndRoleCodeIsInRange) {
     EXPECT_EQ(fsa.SymbolCount(), roles.TagCount());
     for (int32_t s = 0; s < fsa.StateCount(); ++s) {
         if (fsa.IsAccepting(s)) {
-            EXPECT_EQ(fsa.OutputTag(s), kTagPerson);
+            EXPECT_TRUE(fsa.OutputTag(s) == kTagPerson || fsa.OutputTag(s) == kTagPlace) << s;
         }
     }
 }

@@ -244,6 +244,52 @@ TEST_F(TrainerTest, SupplementaryWordsJoinTheDictionaryWithoutTags) {
     EXPECT_EQ(uni.Frequency(dict.Lookup(kRead)), 2 * kUnigramScale);
 }
 
+TEST_F(TrainerTest, PlaceNamesTeachBodyAndSuffixRoles) {
+    // One more paragraph: 京山县/ns 很/d 大/a 。/w
+    std::vector<CorpusParagraph> corpus = ParseCorpus();
+    CorpusParagraph county;
+    ASSERT_TRUE(ParseCorpusLine("19990104-01-001-001/m  \xBE\xA9\xC9\xBD\xCF\xD8/ns  \xBA\xDC/d  "
+                                "\xB4\xF3/a  \xA1\xA3/w", &county));
+    corpus.push_back(county);
+    TrainSummary summary;
+    std::string error;
+    ASSERT_TRUE(TrainModel(corpus, dir.string(), 1, 31, &summary, &error)) << error;
+    EXPECT_EQ(summary.placeNames, 1);
+    CPDAT dict;
+    CPOS roles;
+    CFSA fsa;
+    ASSERT_TRUE(dict.Load(Data("CoreDict.pdat").c_str()));
+    ASSERT_TRUE(roles.Load(Data("nr.role").c_str()));
+    ASSERT_TRUE(fsa.Load(Data("nr.fsa").c_str()));
+    auto roleCount = [&](const char* word, uint8_t role) {
+        int32_t count = 0;
+        const TagEntry* e = roles.Tags(dict.Lookup(word), &count);
+        for (int32_t k = 0; k < count; ++k) {
+            if (e[k].tag == role) return e[k].frequency;
+        }
+        return 0;
+    };
+    // The unknown-place view: the body as the dictionary splits it, then the
+    // suffix; every other ns word may be a body too.
+    struct Case {
+        const char* word;
+        uint8_t role;
+        int32_t count;
+    };
+    const Case cases[] = {{"\xBE\xA9", kRolePlaceBody, 1},   {"\xC9\xBD", kRolePlaceBody, 1},
+                          {"\xCF\xD8", kRolePlaceSuffix, 1}, {"\xB1\xB1\xBE\xA9", kRolePlaceBody, 1},
+                          {kWe, kRolePlaceBody, 0},          {"\xCF\xD8", kRolePlaceBody, 0}};
+    for (const Case& c : cases) EXPECT_EQ(roleCount(c.word, c.role), c.count) << c.word;
+    // Body words and a suffix are accepted as one word tagged ns; a suffix
+    // alone or a body alone is not.
+    const int32_t body = fsa.Next(0, kRolePlaceBody);
+    const int32_t place = fsa.Next(fsa.Next(body, kRolePlaceBody), kRolePlaceSuffix);
+    EXPECT_TRUE(fsa.IsAccepting(place));
+    EXPECT_EQ(fsa.OutputTag(place), kTagPlace);
+    EXPECT_FALSE(fsa.IsAccepting(body));
+    EXPECT_EQ(fsa.Next(0, kRolePlaceSuffix), -1);
+}
+
 TEST_F(TrainerTest, IsDeterministic) {
     TrainSummary summary;
     std::string error;
