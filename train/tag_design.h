@@ -65,6 +65,9 @@ enum Role : uint8_t {
     kRoleForeignEnd = 10, // last character of a transliterated name
     kRolePlaceBody = 11,  // a word before the suffix of a place name (水心 of 水心村)
     kRolePlaceSuffix = 12, // the suffix character of a place name (村 of 水心村)
+    kRoleForeignPlace1 = 13,   // first character of a transliterated place name
+    kRoleForeignPlaceMid = 14, // inner character of a transliterated place name
+    kRoleForeignPlaceEnd = 15, // last character of a transliterated place name
     kRoleOther = 22,      // any other word; the role tagger's default
 };
 constexpr int kRoleCount = 23;

@@ -47,7 +47,7 @@ const char* const kFullWidthMarks[] = {
 // word, each of one or two characters, both tagged nr.
 // A transliterated name is an nr word of two or more characters outside that
 // pattern.
-enum class NamePart { kNone, kSurname, kGivenOne, kGivenTwo, kForeign, kPlace };
+enum class NamePart { kNone, kSurname, kGivenOne, kGivenTwo, kForeign, kPlace, kForeignPlace };
 
 // Last characters that make a place name out of the words before them
 // (水心村, 京山县): a place name tagged ns that ends in one is counted as
@@ -120,7 +120,8 @@ struct GoldView {
     std::vector<NamePart> names;
 };
 
-GoldView MakeGoldView(const CorpusParagraph& p, size_t length) {
+GoldView MakeGoldView(const CorpusParagraph& p, size_t length,
+                      const std::set<std::string>* foreignChars = nullptr) {
     GoldView g;
     g.wordAt.assign(length + 1, -1);
     g.isBoundary.assign(length + 1, 0);
@@ -163,6 +164,17 @@ GoldView MakeGoldView(const CorpusParagraph& p, size_t length) {
             if (static_cast<unsigned char>(w[b]) < 0xB0 || b + 1 >= w.size()) chinese = false;
         }
         if (chinese) g.names[i] = NamePart::kPlace;
+    }
+    // A transliterated place name: three or more characters that all occur
+    // in transliterated person names.
+    for (size_t i = 0; foreignChars != nullptr && i < p.words.size(); ++i) {
+        const std::string& w = p.words[i].text;
+        if (p.words[i].tag != "ns" || g.names[i] != NamePart::kNone || w.size() < 6 || w.size() % 2 != 0) continue;
+        bool foreign = true;
+        for (size_t b = 0; b < w.size(); b += 2) {
+            if (foreignChars->count(w.substr(b, 2)) == 0) foreign = false;
+        }
+        if (foreign) g.names[i] = NamePart::kForeignPlace;
     }
     return g;
 }
@@ -386,6 +398,7 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
     ctx.wordText = &wordText;
     std::set<std::string> vocabulary;
     std::set<std::string> granWords;
+    std::set<std::string> foreignChars;  // characters of transliterated names
     std::map<std::string, std::map<uint8_t, int64_t>> granTags;
     {
         std::unique_ptr<CPDAT> boot(NewDictionary(fixedWords, &ctx));
@@ -401,6 +414,9 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
                 if (g.names[i] != NamePart::kGivenTwo && g.names[i] != NamePart::kForeign) continue;
                 const std::string& w = p->words[i].text;
                 for (size_t b = 0; b + 1 < w.size(); b += 2) vocabulary.insert(w.substr(b, 2));
+                if (g.names[i] == NamePart::kForeign) {
+                    for (size_t b = 0; b + 1 < w.size(); b += 2) foreignChars.insert(w.substr(b, 2));
+                }
             }
             for (const CorpusCompound& c : p->compounds) {
                 std::string word;
@@ -450,7 +466,7 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
         ++summary->paragraphs;
         summary->corpusWords += static_cast<int64_t>(p->words.size());
         const std::string text = ParagraphText(*p);
-        const GoldView g = MakeGoldView(*p, text.size());
+        const GoldView g = MakeGoldView(*p, text.size(), &foreignChars);
         const ParagraphAtoms pa = AtomizeParagraph(pre, text);
         for (const auto& atoms : pa.sentences) {
             std::vector<Unit> units = SentenceUnits(*p, text, g, atoms, ctx, nullptr);
@@ -496,17 +512,22 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
                     roles.push_back({dict->SingleCharId(static_cast<uint32_t>(c2)), kRoleGiven2});
                     ++summary->givenNames;
                     posCounts[ctx.ids.personName][kTagPerson] += 1;
-                } else if (part == NamePart::kForeign) {
+                } else if (part == NamePart::kForeign || part == NamePart::kForeignPlace) {
                     const std::string& w = p->words[u.gold].text;
                     for (size_t b = 0; b + 1 < w.size(); b += 2) {
                         int32_t width = 0;
                         const int32_t code = GetCharCode(w.c_str() + b, width);
-                        const uint8_t role = b == 0 ? kRoleForeign1
-                                             : b + 2 >= w.size() ? kRoleForeignEnd : kRoleForeignMid;
+                        const bool place = part == NamePart::kForeignPlace;
+                        const uint8_t first = place ? kRoleForeignPlace1 : kRoleForeign1;
+                        const uint8_t mid = place ? kRoleForeignPlaceMid : kRoleForeignMid;
+                        const uint8_t last = place ? kRoleForeignPlaceEnd : kRoleForeignEnd;
+                        const uint8_t role = b == 0 ? first : b + 2 >= w.size() ? last : mid;
                         roles.push_back({dict->SingleCharId(static_cast<uint32_t>(code)), role});
                     }
-                    ++summary->foreignNames;
-                    posCounts[ctx.ids.personName][kTagPerson] += 1;
+                    if (part == NamePart::kForeign) {
+                        ++summary->foreignNames;
+                        posCounts[ctx.ids.personName][kTagPerson] += 1;
+                    }
                 } else if (part == NamePart::kPlace) {
                     // The body as the longest dictionary words from the left.
                     const std::string& w = p->words[u.gold].text;
@@ -640,9 +661,12 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
     // do the characters of a transliterated name (first, inner ones, last);
     // place-name body words (any number) and a suffix form one word tagged ns.
     {
-        std::vector<int32_t> accept = {0, 0, 1, 0, 1, 0, 1};
-        std::vector<int32_t> output = {0, 0, kTagPerson, 0, kTagPerson, 0, kTagPlace};
+        std::vector<int32_t> accept = {0, 0, 1, 0, 1, 0, 1, 0, 1};
+        std::vector<int32_t> output = {0, 0, kTagPerson, 0, kTagPerson, 0, kTagPlace, 0, kTagPlace};
         std::vector<int32_t> transitions(accept.size() * kRoleCount, -1);
+        transitions[0 * kRoleCount + kRoleForeignPlace1] = 7;
+        transitions[7 * kRoleCount + kRoleForeignPlaceMid] = 7;
+        transitions[7 * kRoleCount + kRoleForeignPlaceEnd] = 8;
         transitions[0 * kRoleCount + kRolePlaceBody] = 5;
         transitions[5 * kRoleCount + kRolePlaceBody] = 5;
         transitions[5 * kRoleCount + kRolePlaceSuffix] = 6;

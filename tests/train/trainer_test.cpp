@@ -251,6 +251,11 @@ TEST_F(TrainerTest, PlaceNamesTeachBodyAndSuffixRoles) {
     ASSERT_TRUE(ParseCorpusLine("19990104-01-001-001/m  \xBE\xA9\xC9\xBD\xCF\xD8/ns  \xBA\xDC/d  "
                                 "\xB4\xF3/a  \xA1\xA3/w", &county));
     corpus.push_back(county);
+    // and a transliterated place of name characters: 克林顿/nr 到/v 顿林克/ns 。/w
+    CorpusParagraph foreign;
+    ASSERT_TRUE(ParseCorpusLine("19990105-01-001-001/m  \xBF\xCB\xC1\xD6\xB6\xD9/nr  \xB5\xBD/v  "
+                                "\xB6\xD9\xC1\xD6\xBF\xCB/ns  \xA1\xA3/w", &foreign));
+    corpus.push_back(foreign);
     TrainSummary summary;
     std::string error;
     ASSERT_TRUE(TrainModel(corpus, dir.string(), 1, 31, &summary, &error)) << error;
@@ -270,7 +275,8 @@ TEST_F(TrainerTest, PlaceNamesTeachBodyAndSuffixRoles) {
         return 0;
     };
     // The unknown-place view: the body as the dictionary splits it, then the
-    // suffix; every other ns word may be a body too.
+    // suffix; every other ns word may be a body too. A place name made of
+    // transliterated-name characters is counted by character.
     struct Case {
         const char* word;
         uint8_t role;
@@ -278,7 +284,9 @@ TEST_F(TrainerTest, PlaceNamesTeachBodyAndSuffixRoles) {
     };
     const Case cases[] = {{"\xBE\xA9", kRolePlaceBody, 1},   {"\xC9\xBD", kRolePlaceBody, 1},
                           {"\xCF\xD8", kRolePlaceSuffix, 1}, {"\xB1\xB1\xBE\xA9", kRolePlaceBody, 1},
-                          {kWe, kRolePlaceBody, 0},          {"\xCF\xD8", kRolePlaceBody, 0}};
+                          {kWe, kRolePlaceBody, 0},          {"\xCF\xD8", kRolePlaceBody, 0},
+                          {"\xB6\xD9", kRoleForeignPlace1, 1},   {"\xC1\xD6", kRoleForeignPlaceMid, 1},
+                          {"\xBF\xCB", kRoleForeignPlaceEnd, 1}, {"\xBF\xCB", kRoleForeign1, 1}};
     for (const Case& c : cases) EXPECT_EQ(roleCount(c.word, c.role), c.count) << c.word;
     // Body words and a suffix are accepted as one word tagged ns; a suffix
     // alone or a body alone is not.
@@ -288,6 +296,10 @@ TEST_F(TrainerTest, PlaceNamesTeachBodyAndSuffixRoles) {
     EXPECT_EQ(fsa.OutputTag(place), kTagPlace);
     EXPECT_FALSE(fsa.IsAccepting(body));
     EXPECT_EQ(fsa.Next(0, kRolePlaceSuffix), -1);
+    const int32_t foreignPlace = fsa.Next(fsa.Next(fsa.Next(0, kRoleForeignPlace1), kRoleForeignPlaceMid),
+                                          kRoleForeignPlaceEnd);
+    EXPECT_TRUE(fsa.IsAccepting(foreignPlace));
+    EXPECT_EQ(fsa.OutputTag(foreignPlace), kTagPlace);
 }
 
 TEST_F(TrainerTest, IsDeterministic) {
