@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Test: the shipped model equals what the trainer makes of the corpus now.
+#   model_reproducible.sh MORVEXA_PROGRAM CORPUS MODEL_DIR
+# Prints the ctest skip marker when the corpus is absent.
+set -euo pipefail
+program="$1" corpus="$2" model="$3"
+if [ ! -f "$corpus" ]; then
+  echo "SKIPPED: no corpus at $corpus"
+  exit 0
+fi
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+"$program" train "$corpus" "$work/model" >/dev/null
+if ! diff -rq "$model" "$work/model" --exclude=README.md; then
+  echo "the shipped model differs from a fresh training run: rebuild it with scripts/train_model.sh" >&2
+  exit 1
+fi
+echo "shipped model matches a fresh training run"
