@@ -108,6 +108,14 @@ std::vector<std::string> FirstLevelNames(bool pku) {
     return names;
 }
 
+// The "PKU.map" name of a code: its corpus tag, so refined codes share their
+// family's name (ude1 ... udeng read "u", wj ... ws read "w", vshi "v"). The
+// plain tag of each family comes first in the layout, so IndexOf finds it and
+// a keyword weighs by the plain tag's class (c and cc by c's). Codes without
+// a corpus tag keep their own names (begin, end, rsvNN): no corpus word
+// carries them and none of them is a corpus tag.
+std::string CorpusName(const BaseDef& def) { return def.corpus[0] != '\0' ? def.corpus : def.fine; }
+
 struct Tables {
     std::vector<TagDef> defs;
     std::vector<std::string> fineFirst;
@@ -131,7 +139,7 @@ const Tables& GetTables() {
         t.pkuFirst = FirstLevelNames(true);
         for (int code = 0; code < kTagCount; ++code) {
             const BaseDef& b = kBase[code];
-            t.defs.push_back({b.fine, t.fineFirst[code], b.fine, t.pkuFirst[code], b.corpus});
+            t.defs.push_back({b.fine, t.fineFirst[code], CorpusName(b), t.pkuFirst[code], b.corpus});
             t.byFine[b.fine] = static_cast<uint8_t>(code);
             if (std::strcmp(b.fine, b.corpus) == 0) t.byCorpus[b.corpus] = static_cast<uint8_t>(code);
         }

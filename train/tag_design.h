@@ -30,7 +30,7 @@ constexpr int kTagCount = 94;            // n of MORVEXA30.ctx
 struct TagDef {
     std::string fine;      // slot 0, "MORVEXA.map"
     std::string fineFirst; // "MORVEXA_First.map"
-    std::string pku;       // "PKU.map"
+    std::string pku;       // "PKU.map": the corpus tag (fine name if none)
     std::string pkuFirst;  // "PKU_First.map"
     std::string corpus;    // the corpus tag the code stands for ("" if none)
 };

@@ -59,38 +59,52 @@ TEST(ShippedDataTest, TagMapsAgreeOnCodesAndNames) {
         {24, {"nr", "n", "nr", "n"}},    {29, {"ns", "n", "ns", "n"}},
         {31, {"nt", "n", "nt", "n"}},    {52, {"nz", "n", "nz", "n"}},
         {34, {"c", "c", "c", "c"}},      {36, {"u", "u", "u", "u"}},
-        {54, {"ude1", "u", "ude1", "u"}}, {67, {"d", "d", "d", "d"}},
+        {54, {"ude1", "u", "u", "u"}},   {58, {"ule", "u", "u", "u"}},
+        {67, {"d", "d", "d", "d"}},      {71, {"dbu", "d", "d", "d"}},
+        {37, {"rr", "r", "r", "r"}},     {40, {"cc", "c", "c", "c"}},
+        {65, {"vshi", "v", "v", "v"}},   {69, {"pba", "p", "p", "p"}},
         {68, {"Dg", "d", "Dg", "g"}},    {3, {"Ag", "a", "Ag", "g"}},
-        {78, {"w", "w", "w", "w"}},      {79, {"wj", "w", "wj", "w"}},
-        {92, {"begin", "begin", "begin", "begin"}}};
+        {78, {"w", "w", "w", "w"}},      {79, {"wj", "w", "w", "w"}},
+        {17, {"rsv17", "rsv17", "rsv17", "rsv17"}},
+        {92, {"begin", "begin", "begin", "begin"}}, {93, {"end", "end", "end", "end"}}};
+    // The map whose names a map's shared names stand for: the fine names for
+    // both MORVEXA maps and PKU.map, the corpus names for PKU_First.map.
+    const int namesFrom[4] = {0, 0, 0, 2};
     for (int set = 0; set < 4; ++set) {
         CPOSmap map;
         ASSERT_TRUE(map.Load(Data(kMapFiles[set]).c_str())) << kMapFiles[set];
         EXPECT_EQ(map.NameCount(), ctx.TagCount()) << kMapFiles[set];
-        const bool fine = set == 0 || set == 2;
+        CPOSmap fineMap;
+        ASSERT_TRUE(fineMap.Load(Data(kMapFiles[namesFrom[set]]).c_str()));
         std::set<std::string> seen;
         for (int code = 0; code < map.NameCount(); ++code) {
             const std::string name = map.NameOf(static_cast<uint8_t>(code));
             EXPECT_LE(name.size(), 7u) << name;
             const bool first = seen.insert(Lower(name)).second;
-            if (fine) {
+            if (set == 0) {
                 // Unique names: the keyword weight found by name is the code's own.
                 EXPECT_TRUE(first) << kMapFiles[set] << " repeats " << name;
                 EXPECT_EQ(map.IndexOf(name.c_str()), code) << name;
-            } else {
-                // A shared first-level name finds its lowest code, which must
-                // weigh like the family's plain tag of that name, if any.
-                const int found = map.IndexOf(name.c_str());
-                EXPECT_LE(found, code) << name;
-                if (first) {
-                    EXPECT_EQ(found, code) << name;
-                }
-                CPOSmap fineMap;
-                ASSERT_TRUE(fineMap.Load(Data(kMapFiles[set - 1]).c_str()));
-                const int plain = fineMap.IndexOf(name.c_str());
-                if (plain != 255) {
-                    EXPECT_EQ(WeightClass(found), WeightClass(plain)) << name;
-                }
+                continue;
+            }
+            // A shared name finds its lowest code, which must weigh like the
+            // family's plain tag of that name, if any.
+            const int found = map.IndexOf(name.c_str());
+            EXPECT_LE(found, code) << name;
+            if (first) {
+                EXPECT_EQ(found, code) << name;
+            }
+            const int plain = fineMap.IndexOf(name.c_str());
+            if (plain != 255) {
+                EXPECT_EQ(WeightClass(found), WeightClass(plain)) << kMapFiles[set] << " " << name;
+            }
+            if (set == 2) {
+                // PKU.map holds the corpus names: every name is a plain tag of
+                // the fine map, found at that very code.
+                EXPECT_EQ(found, plain) << name;
+                const bool ownCode = name == "begin" || name == "end" || name.rfind("rsv", 0) == 0;
+                EXPECT_EQ(CorpusTagOfName(fineMap.NameOf(static_cast<uint8_t>(code))), ownCode ? "" : name)
+                    << code;
             }
         }
         for (const Fixed& f : fixed) EXPECT_STREQ(map.NameOf(f.code), f.names[set]) << int(f.code);
