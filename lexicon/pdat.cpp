@@ -483,6 +483,15 @@ int32_t CPDAT::BuildFromWords(const std::vector<std::string>& words, const CPDAT
     return BuildFromTokens(tokens);
 }
 
+int32_t CPDAT::BuildFromExactWords(const std::vector<std::string>& words, const CPDAT* exclude) {
+    std::vector<std::string> tokens;
+    tokens.reserve(words.size());
+    for (const std::string& word : words) {
+        if (word.find('\0') == std::string::npos && IsAccepted(word, exclude)) tokens.push_back(word);
+    }
+    return BuildFromTokens(tokens);
+}
+
 int32_t CPDAT::BuildFromTokens(const std::vector<std::string>& tokens) {
     const int32_t count = static_cast<int32_t>(tokens.size());
     PdatBuilder builder;

@@ -98,6 +98,13 @@ public:
     // Same ids and exclusion as Build. Returns wordCount.
     int32_t BuildFromWords(const std::vector<std::string>& words, const CPDAT* exclude);
 
+    // Builds from words taken byte for byte, white space included (" ", "\t"
+    // and the full-width space can then be words). An empty entry or one with
+    // a zero byte (which no lookup can reach) and words that `exclude`
+    // contains consume no id; a repeated word takes the later id. Returns
+    // wordCount.
+    int32_t BuildFromExactWords(const std::vector<std::string>& words, const CPDAT* exclude);
+
 private:
     // Position of a walk from the root: the current node's child offset and
     // cell (-2 before the first step).

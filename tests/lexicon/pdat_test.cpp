@@ -325,6 +325,41 @@ TEST(PdatBuild, IdsFollowTheWordListLines) {
     for (const std::string& p : {path, a, b}) std::remove(p.c_str());
 }
 
+TEST(PdatBuild, ExactWordsKeepWhiteSpace) {
+    const std::string space = " ", tab = "\t", wide = "\xA1\xA1";  // U+3000
+    const auto stop = MakeDict({"bar"});
+    CPDAT dict;
+    // Empty entries, entries with a zero byte and excluded words take no id.
+    EXPECT_EQ(dict.BuildFromExactWords({space, tab, "", wide, std::string("x\0y", 3), "a b", "bar", "foo",
+                                        space + CH_ZHONG, space},
+                                       stop.get()),
+              7);
+    struct Case {
+        std::string text;
+        int32_t id;
+    } cases[] = {{space, 6}, {tab, 1}, {wide, 2}, {"a b", 3}, {"foo", 4}, {space + CH_ZHONG, 5},
+                 {"a", -1}, {"x", -1}, {"bar", -1}, {"", -1}, {"  ", -1}};
+    for (const Case& c : cases) EXPECT_EQ(dict.Lookup(c.text.c_str()), c.id) << "[" << c.text << "]";
+    EXPECT_EQ(dict.SingleCharId(' '), 6);
+    EXPECT_EQ(dict.SingleCharId('\t'), 1);
+    EXPECT_EQ(dict.SingleCharId(0xA1A1), 2);
+    int32_t id = -1;
+    EXPECT_EQ(dict.LongestMatch(" " CH_ZHONG CH_GUO, &id), 3);
+    EXPECT_EQ(id, 5);
+    EXPECT_EQ(dict.LongestMatch("\t\t", &id), 1);
+    EXPECT_EQ(id, 1);
+
+    // Without white space in the words both builders lay out the same file.
+    const std::vector<std::string> words = {CH_ZHONG CH_GUO, "foo", CH_REN, CH_ZHONG, "foo", CH_REN CH_MIN};
+    CPDAT exact, tokens;
+    EXPECT_EQ(exact.BuildFromExactWords(words, nullptr), tokens.BuildFromWords(words, nullptr));
+    const std::string a = TempPath("_a.pdat"), b = TempPath("_b.pdat");
+    ASSERT_TRUE(exact.Save(a.c_str()));
+    ASSERT_TRUE(tokens.Save(b.c_str()));
+    EXPECT_TRUE(ReadFile(a) == ReadFile(b));
+    for (const std::string& p : {a, b}) std::remove(p.c_str());
+}
+
 TEST(PdatBuild, ExcludedWordsConsumeNoId) {
     const auto stop = MakeDict({"bar", CH_ZHONG});
     const auto dict = MakeDict({"foo", "bar", CH_ZHONG, "baz", CH_ZHONG CH_GUO}, stop.get());
