@@ -39,6 +39,8 @@ bool IsPunctuation(uint32_t u) {
 uint8_t ClassOfUnicode(uint32_t u) {
     // Line breaks end a sentence and keep the input's lines in the output.
     if (u == '\n' || u == '\r') return 28;
+    // A tab is white space like the space: an atom of its own that starts no word.
+    if (u == '\t') return 1;
     if (InRange(u, '0', '9')) return 7;
     if (InRange(u, 0xFF10, 0xFF19)) return 29;  // full-width digits
     if (IsLetter(u)) return 8;

@@ -39,7 +39,7 @@ const BaseDef kBase[kTagCount] = {
     {"ww", "w"},      {"wt", "w"},      {"wd", "w"},      {"wf", "w"},      // 80
     {"wn", "w"},      {"wm", "w"},      {"wyz", "w"},     {"wyy", "w"},     // 84
     {"wkz", "w"},     {"wky", "w"},     {"wp", "w"},      {"ws", "w"},      // 88
-    {"begin", ""},    {"end", ""},                                          // 92
+    {"begin", ""},    {"end", ""},      {"wsp", "w"},                       // 92
 };
 
 // Words whose code is refined: fine name, corpus tag, GBK words separated

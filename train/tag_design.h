@@ -24,7 +24,8 @@ constexpr uint8_t kTagOpenQuote = 86;    // "wyz"
 constexpr uint8_t kTagCloseQuote = 87;   // "wyy"
 constexpr uint8_t kTagBegin = 92;        // sentence begin
 constexpr uint8_t kTagEnd = 93;          // sentence end
-constexpr int kTagCount = 94;            // n of MORVEXA30.ctx
+constexpr uint8_t kTagSpace = 94;        // "wsp", white space (corpus tag w)
+constexpr int kTagCount = 95;            // n of MORVEXA30.ctx
 
 // One tag code and its name in each of the four maps.
 struct TagDef {

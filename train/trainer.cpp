@@ -43,6 +43,39 @@ const char* const kFullWidthMarks[] = {
     "\xA3\xA5", "\xA3\xAF", "\xA3\xA8", "\xA3\xA9", "\xA3\xFB", "\xA3\xAB",
     "\xA3\xFD", "\xA3\xDB", "\xA3\xDD", "\xA3\xBD"};
 
+// White space the corpus never shows: ASCII space, tab and the full-width
+// space U+3000. Each is a word of the core dictionary with the smallest
+// count and the one tag wsp, whose transitions are made up so that a space
+// says little about its neighbours: every tag is followed by it with the
+// same share of its occurrences (kSpaceShare), and it is followed by the
+// tags that begin a sentence.
+const char* const kWhiteSpaceWords[] = {" ", "\t", "\xA1\xA1"};
+constexpr int64_t kWhiteSpaceCount = 1;
+constexpr double kSpaceShare = 0.05;
+constexpr int64_t kSpaceRowTotal = 1000;
+
+// The made-up transitions of wsp given the counted ones: a column of
+// kSpaceShare times each tag's row total, and a row that spreads
+// kSpaceRowTotal like the tags after the sentence begin.
+std::vector<int64_t> SpaceTransitions(const std::vector<int64_t>& counted) {
+    const int n = kTagCount;
+    std::vector<int64_t> cells(counted.size(), 0);
+    int64_t beginTotal = 0;
+    for (int c = 0; c < n; ++c) beginTotal += counted[kTagBegin * n + c];
+    for (int c = 0; c < n && beginTotal > 0; ++c) {
+        const int64_t k = counted[kTagBegin * n + c];
+        if (k > 0) cells[kTagSpace * n + c] = std::max<int64_t>(1, k * kSpaceRowTotal / beginTotal);
+    }
+    for (int p = 0; p < n; ++p) {
+        int64_t row = 0;
+        for (int c = 0; c < n; ++c) row += counted[p * n + c];
+        if (p == kTagSpace) row = kSpaceRowTotal;
+        if (p == kTagEnd || row == 0) continue;
+        cells[p * n + kTagSpace] = std::max<int64_t>(1, static_cast<int64_t>(static_cast<double>(row) * kSpaceShare));
+    }
+    return cells;
+}
+
 // A person name in the corpus is a surname word followed by a given-name
 // word, each of one or two characters, both tagged nr.
 // A transliterated name is an nr word of two or more characters outside that
@@ -313,7 +346,11 @@ bool SaveTagTable(const std::vector<std::map<uint8_t, int64_t>>& counts, const s
     return table.Assign(std::move(entries), std::move(spans)) && table.Save(path.c_str());
 }
 
-bool SaveContext(const std::vector<int64_t>& transitions, int n, const std::string& path) {
+// Writes a context table of the counted transitions. `madeUp` (may be null)
+// adds cells that change no tag's total, except the total of `madeUpTag`,
+// which is its made-up row sum.
+bool SaveContext(const std::vector<int64_t>& transitions, int n, const std::string& path,
+                 const std::vector<int64_t>* madeUp = nullptr, int madeUpTag = -1) {
     std::vector<int32_t> totals(n, 0), cells(transitions.size());
     int64_t grand = 0;
     for (int p = 0; p < n; ++p) {
@@ -328,8 +365,15 @@ bool SaveContext(const std::vector<int64_t>& transitions, int n, const std::stri
         int32_t column = 0;
         for (int p = 0; p < n; ++p) column += cells[p * n + t];
         totals[t] = std::max(totals[t], column);
-        grand += totals[t];
     }
+    if (madeUp != nullptr) {
+        for (size_t i = 0; i < cells.size(); ++i) cells[i] += static_cast<int32_t>((*madeUp)[i]);
+        if (madeUpTag >= 0 && madeUpTag < n) {
+            totals[madeUpTag] = 0;
+            for (int c = 0; c < n; ++c) totals[madeUpTag] += cells[madeUpTag * n + c];
+        }
+    }
+    for (int t = 0; t < n; ++t) grand += totals[t];
     CContextStat stat;
     return stat.Assign(static_cast<int32_t>(grand), totals, cells) && stat.Save(path.c_str(), false);
 }
@@ -350,7 +394,7 @@ std::string ConfigureXml() {
 
 CPDAT* NewDictionary(const std::vector<std::string>& words, Context* ctx) {
     CPDAT* dict = new CPDAT();
-    dict->BuildFromWords(words, nullptr);
+    dict->BuildFromExactWords(words, nullptr);
     ctx->dict = dict;
     LookupSpecialIds([dict](const char* w) { return dict->Lookup(w); }, ctx->ids);
     SpecialIds() = ctx->ids;
@@ -393,6 +437,7 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
     // which corpus words the engine can see as words.
     std::vector<std::string> fixedWords(std::begin(kSpecialWords), std::end(kSpecialWords));
     for (const char* mark : kFullWidthMarks) fixedWords.push_back(mark);
+    for (const char* space : kWhiteSpaceWords) fixedWords.push_back(space);
     Context ctx;
     std::vector<std::string> wordText = fixedWords;
     ctx.wordText = &wordText;
@@ -590,6 +635,13 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
         if (unigram[d.first] == 0) unigram[d.first] = 1;
     }
 
+    for (const char* space : kWhiteSpaceWords) {
+        const int32_t id = dict->Lookup(space);
+        if (id < 0) continue;
+        if (posCounts[id].empty()) posCounts[id][kTagSpace] = kWhiteSpaceCount;
+        if (unigram[id] == 0) unigram[id] = kWhiteSpaceCount;
+    }
+
     for (const std::string& w : nameCharacters) {
         const int32_t id = dict->Lookup(w.c_str());
         if (id < 0 || unigram[id] != 0 || !roleCounts[id].empty()) continue;
@@ -646,7 +698,8 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
 
     // Tag tables and context statistics.
     ok = ok && SaveTagTable(posCounts, file("CoreDict.pos"));
-    ok = ok && SaveContext(posTransitions, kTagCount, file("MORVEXA30.ctx"));
+    const std::vector<int64_t> spaceTransitions = SpaceTransitions(posTransitions);
+    ok = ok && SaveContext(posTransitions, kTagCount, file("MORVEXA30.ctx"), &spaceTransitions, kTagSpace);
     ok = ok && SaveTagTable(roleCounts, file("nr.role"));
     ok = ok && SaveContext(roleTransitions, kRoleCount, file("nr.ctx"));
 

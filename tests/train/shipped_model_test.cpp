@@ -66,7 +66,8 @@ TEST(ShippedDataTest, TagMapsAgreeOnCodesAndNames) {
         {68, {"Dg", "d", "Dg", "g"}},    {3, {"Ag", "a", "Ag", "g"}},
         {78, {"w", "w", "w", "w"}},      {79, {"wj", "w", "w", "w"}},
         {17, {"rsv17", "rsv17", "rsv17", "rsv17"}},
-        {92, {"begin", "begin", "begin", "begin"}}, {93, {"end", "end", "end", "end"}}};
+        {92, {"begin", "begin", "begin", "begin"}}, {93, {"end", "end", "end", "end"}},
+        {94, {"wsp", "w", "w", "w"}}};
     // The map whose names a map's shared names stand for: the fine names for
     // both MORVEXA maps and PKU.map, the corpus names for PKU_First.map.
     const int namesFrom[4] = {0, 0, 0, 2};
@@ -192,6 +193,9 @@ TEST(ShippedDataTest, CharacterClassesFollowTheAtomRules) {
     EXPECT_TRUE(apostrophe == 1 || apostrophe == 3);
     EXPECT_EQ(charset.ClassOf('\n'), 28);
     EXPECT_EQ(charset.ClassOf('\r'), 28);
+    EXPECT_EQ(charset.ClassOf(' '), 1);     // white space: atoms that start no word
+    EXPECT_EQ(charset.ClassOf('\t'), 1);
+    EXPECT_EQ(charset.ClassOf(0xA1A1), 1);  // U+3000
     EXPECT_EQ(charset.ClassOf(0xA1A3), 2);  // 。
     EXPECT_EQ(charset.ClassOf(0xD2BB), 9);  // 一
     EXPECT_EQ(charset.ClassOf(0xC4EA), 23); // 年
@@ -265,6 +269,9 @@ TEST_F(ShippedModelTest, AnalysesSentences) {
         "\xBD\xAD\xD4\xF3\xC3\xF1\xD6\xF7\xCF\xAF\xB7\xA2\xB1\xED\xD0\xC2\xC4\xEA\xBD\xB2\xBB\xB0\xA1\xA3", 1);
     EXPECT_EQ(tagged.substr(0, 14), "\xBD\xAD/nr \xD4\xF3\xC3\xF1/nr ");
     EXPECT_NE(tagged.find("\xA1\xA3/wj "), std::string::npos);
+    // White space is punctuation of its own kind, and the words around it
+    // keep their tags: Hello/nx  /wsp world/nx
+    EXPECT_EQ(std::string(MORVEXA_ParagraphProcess("Hello world", 1)), "Hello/nx  /wsp world/nx ");
 }
 
 // The PKU test F of the shipped model must not fall more than 0.002 below

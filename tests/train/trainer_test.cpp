@@ -13,6 +13,7 @@
 #include "lexicon/pos_table.h"
 #include "lexicon/unigram.h"
 #include "morvexa.h"
+#include "segment/pre_process.h"
 #include "segment/special_ids.h"
 #include "tagging/fsa.h"
 #include "train/corpus.h"
@@ -127,9 +128,10 @@ TEST_F(TrainerTest, WritesExactCounts) {
     EXPECT_EQ(uni.Frequency(end), 3 * kUnigramScale);
     EXPECT_EQ(uni.Frequency(read), 2 * kUnigramScale);
     EXPECT_EQ(uni.Frequency(stop), 3 * kUnigramScale);
-    // 18 corpus words, 3 begins and 3 ends; the 13 other special words count
-    // 1 each (未##人 its one given name, the rest as a floor).
-    EXPECT_EQ(uni.Total(), (18 + 6 + 13) * kUnigramScale);
+    // 18 corpus words, 3 begins and 3 ends; the 13 other special words and
+    // the 3 white-space words count 1 each (未##人 its one given name, the
+    // rest as a floor).
+    EXPECT_EQ(uni.Total(), (18 + 6 + 13 + 3) * kUnigramScale);
 
     CBigram bi;
     ASSERT_TRUE(bi.Load(Data("BiWord.big").c_str()));
@@ -204,6 +206,41 @@ TEST_F(TrainerTest, WritesExactCounts) {
     CPOS granTags;
     ASSERT_TRUE(granTags.Load(Data("GranDict.pos").c_str()));
     EXPECT_EQ(granTags.FirstTag(compound), kTagOrganisation);
+}
+
+// Space, tab and the full-width space are words the corpus never shows:
+// tagged wsp with the smallest count, and wsp's made-up transitions leave
+// the counted tags' totals alone.
+TEST_F(TrainerTest, WhiteSpaceIsAWordTaggedWsp) {
+    TrainSummary summary;
+    std::string error;
+    ASSERT_TRUE(TrainModel(ParseCorpus(), dir.string(), 1, 31, &summary, &error)) << error;
+    CPDAT dict;
+    CUnigram uni;
+    CPOS pos;
+    CContextStat ctx;
+    ASSERT_TRUE(dict.Load(Data("CoreDict.pdat").c_str()));
+    ASSERT_TRUE(uni.Load(Data("CoreDict.unig").c_str()));
+    ASSERT_TRUE(pos.Load(Data("CoreDict.pos").c_str()));
+    ASSERT_TRUE(ctx.Load(Data("MORVEXA30.ctx").c_str(), false));
+    for (const char* space : {" ", "\t", "\xA1\xA1"}) {
+        const int32_t id = dict.Lookup(space);
+        ASSERT_GE(id, 0) << int(space[0]);
+        EXPECT_EQ(uni.Frequency(id), kUnigramScale);
+        int32_t count = 0;
+        pos.Tags(id, &count);
+        EXPECT_EQ(count, 1);
+        EXPECT_EQ(pos.FirstTag(id), kTagSpace);
+    }
+    int32_t width = 0;
+    EXPECT_EQ(dict.SingleCharId(static_cast<uint32_t>(GetCharCode(" ", width))), dict.Lookup(" "));
+    // Any tag may precede a space, and the sentence's first tags follow it.
+    EXPECT_GT(ctx.Transition(25 /* v */, kTagSpace), 0.00001);
+    EXPECT_GT(ctx.Transition(79 /* wj */, kTagSpace), 0.00001);
+    EXPECT_GT(ctx.Transition(kTagSpace, 37 /* rr */), 0.00001);
+    EXPECT_DOUBLE_EQ(ctx.Transition(kTagSpace, kTagEnd), 0.00001);
+    EXPECT_GT(ctx.TagTotal(kTagSpace), 0);
+    EXPECT_EQ(ctx.TagTotal(25), 5);  // v: as counted
 }
 
 TEST_F(TrainerTest, DaysSelectParagraphs) {
@@ -332,6 +369,13 @@ TEST_F(TrainerTest, EngineAnalysesWithTheTrainedModel) {
     EXPECT_EQ(std::string(result),
               "\xCE\xD2\xC3\xC7/rr \xB6\xC1\xCA\xE9/v \xA3\xAC/wd \xCB\xFB/rr \xD0\xB4/v "
               "\xD7\xD6/n \xA1\xA3/wj ");
+    // White space stays a word of its own, tagged wsp: "我们 读书\t他　写字".
+    const char* spaced = MORVEXA_ParagraphProcess(
+        "\xCE\xD2\xC3\xC7 \xB6\xC1\xCA\xE9\t\xCB\xFB\xA1\xA1\xD0\xB4\xD7\xD6", 1);
+    ASSERT_NE(spaced, nullptr);
+    EXPECT_EQ(std::string(spaced),
+              "\xCE\xD2\xC3\xC7/rr  /wsp \xB6\xC1\xCA\xE9/v \t/wsp \xCB\xFB/rr \xA1\xA1/wsp "
+              "\xD0\xB4/v \xD7\xD6/n ");
     MORVEXA_Exit();
     fs::current_path(cwd);
 }
