@@ -69,6 +69,8 @@ enum Role : uint8_t {
     kRoleForeignPlace1 = 13,   // first character of a transliterated place name
     kRoleForeignPlaceMid = 14, // inner character of a transliterated place name
     kRoleForeignPlaceEnd = 15, // last character of a transliterated place name
+    kRoleOrgBody = 16,    // a word before the suffix of an organisation name (农业 of 农业部)
+    kRoleOrgSuffix = 17,  // the suffix of an organisation name (部 of 农业部, 大学 of 北京大学)
     kRoleOther = 22,      // any other word; the role tagger's default
 };
 constexpr int kRoleCount = 23;

@@ -31,6 +31,7 @@ const char* const kDataFolder = "Data";
 constexpr int64_t kUnseenGivenCount = 1;
 constexpr int64_t kUnseenOtherCount = 1;
 constexpr int64_t kUnseenPlaceBodyCount = 1;
+constexpr int64_t kUnseenOrgBodyCount = 1;
 
 const char* const kFineMapFile = "MORVEXA.map";
 
@@ -80,7 +81,7 @@ std::vector<int64_t> SpaceTransitions(const std::vector<int64_t>& counted) {
 // word, each of one or two characters, both tagged nr.
 // A transliterated name is an nr word of two or more characters outside that
 // pattern.
-enum class NamePart { kNone, kSurname, kGivenOne, kGivenTwo, kForeign, kPlace, kForeignPlace };
+enum class NamePart { kNone, kSurname, kGivenOne, kGivenTwo, kForeign, kPlace, kForeignPlace, kOrganisation };
 
 // Last characters that make a place name out of the words before them
 // (水心村, 京山县): a place name tagged ns that ends in one is counted as
@@ -94,6 +95,25 @@ bool EndsInPlaceSuffix(const std::string& word) {
     if (word.size() < 4) return false;
     const std::string last = word.substr(word.size() - 2);
     for (const char* s : kPlaceSuffixes) {
+        if (last == s) return true;
+    }
+    return false;
+}
+
+// Last characters that make an organisation name out of the words before
+// them (农业部, 奥申委): an organisation name tagged nt that ends in one is
+// counted as its body and its suffix. Two-character suffixes (公司 集团
+// 银行 大学 中学 小学) joined names the PKU standard splits (四川/大学).
+const char* const kOrgSuffixes[] = {
+    "\xBB\xE1", "\xB2\xBF", "\xBE\xD6", "\xCE\xAF", "\xD4\xBA", "\xCB\xF9", "\xB3\xA7",
+    "\xCD\xC5", "\xB6\xD3", "\xC9\xE7", "\xD7\xE9", "\xB4\xA6", "\xB0\xEC",
+    "\xB5\xB3"};  // 会 部 局 委 院 所 厂 团 队 社 组 处 办 党
+
+// True for a word of two or more characters ending in an organisation suffix.
+bool EndsInOrgSuffix(const std::string& word) {
+    if (word.size() < 4) return false;
+    const std::string last = word.substr(word.size() - 2);
+    for (const char* s : kOrgSuffixes) {
         if (last == s) return true;
     }
     return false;
@@ -197,6 +217,15 @@ GoldView MakeGoldView(const CorpusParagraph& p, size_t length,
             if (static_cast<unsigned char>(w[b]) < 0xB0 || b + 1 >= w.size()) chinese = false;
         }
         if (chinese) g.names[i] = NamePart::kPlace;
+    }
+    for (size_t i = 0; i < p.words.size(); ++i) {
+        const std::string& w = p.words[i].text;
+        if (p.words[i].tag != "nt" || g.names[i] != NamePart::kNone || !EndsInOrgSuffix(w)) continue;
+        bool chinese = w.size() % 2 == 0;
+        for (size_t b = 0; b < w.size(); b += 2) {
+            if (static_cast<unsigned char>(w[b]) < 0xB0) chinese = false;
+        }
+        if (chinese) g.names[i] = NamePart::kOrganisation;
     }
     // A transliterated place name: three or more characters that all occur
     // in transliterated person names.
@@ -592,6 +621,24 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
                     const int32_t code = GetCharCode(w.c_str() + body.size(), width);
                     roles.push_back({dict->SingleCharId(static_cast<uint32_t>(code)), kRolePlaceSuffix});
                     ++summary->placeNames;
+                } else if (part == NamePart::kOrganisation) {
+                    const std::string& w = p->words[u.gold].text;
+                    const std::string body = w.substr(0, w.size() - 2);
+                    for (size_t b = 0; b < body.size();) {
+                        int32_t id = -1;
+                        int32_t len = dict->LongestMatch(body.c_str() + b, &id);
+                        if (len <= 0) {
+                            len = 2;
+                            int32_t width = 0;
+                            id = dict->SingleCharId(static_cast<uint32_t>(GetCharCode(body.c_str() + b, width)));
+                        }
+                        roles.push_back({id, kRoleOrgBody});
+                        b += static_cast<size_t>(len);
+                    }
+                    int32_t width = 0;
+                    const int32_t code = GetCharCode(w.c_str() + body.size(), width);
+                    roles.push_back({dict->SingleCharId(static_cast<uint32_t>(code)), kRoleOrgSuffix});
+                    ++summary->organisationNames;
                 } else if (part == NamePart::kGivenOne) {
                     roles.push_back({u.id, kRoleGivenWhole});
                 } else if (part == NamePart::kSurname) {
@@ -663,6 +710,11 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
         if (!roleCounts[id].empty() && posCounts[id].count(kTagPlace) != 0) {
             roleCounts[id].emplace(kRolePlaceBody, kUnseenPlaceBodyCount);
         }
+        // Places and organisations head organisation names (中国队, 团中央 + 部).
+        if (!roleCounts[id].empty() &&
+            (posCounts[id].count(kTagPlace) != 0 || posCounts[id].count(kTagOrganisation) != 0)) {
+            roleCounts[id].emplace(kRoleOrgBody, kUnseenOrgBodyCount);
+        }
     }
     for (const std::string& w : supplementary) {
         const int32_t id = dict->Lookup(w.c_str());
@@ -714,9 +766,13 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
     // do the characters of a transliterated name (first, inner ones, last);
     // place-name body words (any number) and a suffix form one word tagged ns.
     {
-        std::vector<int32_t> accept = {0, 0, 1, 0, 1, 0, 1, 0, 1};
-        std::vector<int32_t> output = {0, 0, kTagPerson, 0, kTagPerson, 0, kTagPlace, 0, kTagPlace};
+        std::vector<int32_t> accept = {0, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1};
+        std::vector<int32_t> output = {0, 0, kTagPerson, 0, kTagPerson, 0, kTagPlace, 0, kTagPlace,
+                                       0, kTagOrganisation};
         std::vector<int32_t> transitions(accept.size() * kRoleCount, -1);
+        transitions[0 * kRoleCount + kRoleOrgBody] = 9;
+        transitions[9 * kRoleCount + kRoleOrgBody] = 9;
+        transitions[9 * kRoleCount + kRoleOrgSuffix] = 10;
         transitions[0 * kRoleCount + kRoleForeignPlace1] = 7;
         transitions[7 * kRoleCount + kRoleForeignPlaceMid] = 7;
         transitions[7 * kRoleCount + kRoleForeignPlaceEnd] = 8;

@@ -148,7 +148,8 @@ TEST(ShippedDataTest, EveryTagAndRoleCodeIsInRange) {
     EXPECT_EQ(fsa.SymbolCount(), roles.TagCount());
     for (int32_t s = 0; s < fsa.StateCount(); ++s) {
         if (fsa.IsAccepting(s)) {
-            EXPECT_TRUE(fsa.OutputTag(s) == kTagPerson || fsa.OutputTag(s) == kTagPlace) << s;
+            const int tag = fsa.OutputTag(s);
+            EXPECT_TRUE(tag == kTagPerson || tag == kTagPlace || tag == kTagOrganisation) << s;
         }
     }
 }

@@ -339,6 +339,51 @@ TEST_F(TrainerTest, PlaceNamesTeachBodyAndSuffixRoles) {
     EXPECT_EQ(fsa.OutputTag(foreignPlace), kTagPlace);
 }
 
+TEST_F(TrainerTest, OrganisationNamesTeachBodyAndSuffixRoles) {
+    // One more paragraph: 农业部/nt 很/d 大/a 。/w
+    std::vector<CorpusParagraph> corpus = ParseCorpus();
+    CorpusParagraph ministry;
+    ASSERT_TRUE(ParseCorpusLine("19990104-01-001-001/m  \xC5\xA9\xD2\xB5\xB2\xBF/nt  \xBA\xDC/d  "
+                                "\xB4\xF3/a  \xA1\xA3/w", &ministry));
+    corpus.push_back(ministry);
+    TrainSummary summary;
+    std::string error;
+    ASSERT_TRUE(TrainModel(corpus, dir.string(), 1, 31, &summary, &error)) << error;
+    EXPECT_EQ(summary.organisationNames, 1);
+    CPDAT dict;
+    CPOS roles;
+    CFSA fsa;
+    ASSERT_TRUE(dict.Load(Data("CoreDict.pdat").c_str()));
+    ASSERT_TRUE(roles.Load(Data("nr.role").c_str()));
+    ASSERT_TRUE(fsa.Load(Data("nr.fsa").c_str()));
+    auto roleCount = [&](const char* word, uint8_t role) {
+        int32_t count = 0;
+        const TagEntry* e = roles.Tags(dict.Lookup(word), &count);
+        for (int32_t k = 0; k < count; ++k) {
+            if (e[k].tag == role) return e[k].frequency;
+        }
+        return 0;
+    };
+    // 农业 as body by character (not a word of this corpus), 部 as suffix; a
+    // place (北京 inside the bracketed 北京大学) may head one too.
+    struct Case {
+        const char* word;
+        uint8_t role;
+        int32_t count;
+    };
+    const Case cases[] = {{"\xC5\xA9", kRoleOrgBody, 1},   {"\xD2\xB5", kRoleOrgBody, 1},
+                          {"\xB2\xBF", kRoleOrgSuffix, 1}, {"\xB1\xB1\xBE\xA9", kRoleOrgBody, 1},
+                          {kWe, kRoleOrgBody, 0},            {"\xB2\xBF", kRoleOrgBody, 0}};
+    for (const Case& c : cases) EXPECT_EQ(roleCount(c.word, c.role), c.count) << c.word;
+    const int32_t body = fsa.Next(0, kRoleOrgBody);
+    const int32_t organisation = fsa.Next(fsa.Next(body, kRoleOrgBody), kRoleOrgSuffix);
+    EXPECT_TRUE(fsa.IsAccepting(organisation));
+    EXPECT_EQ(fsa.OutputTag(organisation), kTagOrganisation);
+    EXPECT_FALSE(fsa.IsAccepting(body));
+    EXPECT_EQ(fsa.Next(0, kRoleOrgSuffix), -1);
+    EXPECT_EQ(fsa.Next(body, kRolePlaceSuffix), -1);  // an organisation body ends in no place
+}
+
 TEST_F(TrainerTest, IsDeterministic) {
     TrainSummary summary;
     std::string error;
