@@ -361,7 +361,7 @@ TEST(AnalyzeCommand, ThreadsGiveTheOutputOfOneThread) {
 }
 
 TEST(AnalyzeCommand, KeywordsAreWordsOfTheLineHeaviestFirst) {
-    const std::string line = "学生喜欢学生，北京大学的学生喜欢北京";
+    const std::string line = "学生喜欢学生，北京大学的老师喜欢北京";
     const Outcome r = Analyze({"-f", "json", "--keywords", "2", "-t", line});
     ASSERT_EQ(r.status, 0) << r.err;
     Json object;
@@ -401,7 +401,7 @@ TEST(DictCommand, LookupReportsTheCoreDictionaryEntry) {
     EXPECT_NE(rows[2].find("not in the dictionary"), std::string::npos);
     EXPECT_NE(rows[3].find("not in the dictionary"), std::string::npos);
 
-    const Outcome prefixes = Dict({"prefixes", "北京大学的学生"});
+    const Outcome prefixes = Dict({"prefixes", "北京大学的老师"});
     EXPECT_EQ(prefixes.status, 0);
     std::vector<std::string> found;
     for (const std::string& r : Split(prefixes.out, '\n')) found.push_back(Split(r, '\t')[0]);

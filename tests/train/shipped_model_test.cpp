@@ -265,10 +265,11 @@ TEST_F(ShippedModelTest, AnalysesSentences) {
         ASSERT_NE(result, nullptr);
         EXPECT_EQ(std::string(result), c.words) << c.text;
     }
-    // Tags: 江泽民主席发表新年讲话。 -> 江/nr 泽民/nr ... 。/wj
+    // Tags: 王小明昨天在上海参观了新开的科技馆。 -> 王/nr 小明/nr ... 。/wj
     const std::string tagged = MORVEXA_ParagraphProcess(
-        "\xBD\xAD\xD4\xF3\xC3\xF1\xD6\xF7\xCF\xAF\xB7\xA2\xB1\xED\xD0\xC2\xC4\xEA\xBD\xB2\xBB\xB0\xA1\xA3", 1);
-    EXPECT_EQ(tagged.substr(0, 14), "\xBD\xAD/nr \xD4\xF3\xC3\xF1/nr ");
+        "\xCD\xF5\xD0\xA1\xC3\xF7\xD7\xF2\xCC\xEC\xD4\xDA\xC9\xCF\xBA\xA3\xB2\xCE\xB9\xDB"
+        "\xC1\xCB\xD0\xC2\xBF\xAA\xB5\xC4\xBF\xC6\xBC\xBC\xB9\xDD\xA1\xA3", 1);
+    EXPECT_EQ(tagged.substr(0, 14), "\xCD\xF5/nr \xD0\xA1\xC3\xF7/nr ");
     EXPECT_NE(tagged.find("\xA1\xA3/wj "), std::string::npos);
     // White space is punctuation of its own kind, and the words around it
     // keep their tags: Hello/nx  /wsp world/nx
