@@ -1,5 +1,7 @@
 // Analysis speed over the PKU test text (GBK), in bytes per second:
 //  - ParagraphProcess: the whole engine without tags, MORVEXA_ParagraphProcess(text, 0);
+//  - ParagraphProcessTagged: the whole engine with tags, MORVEXA_ParagraphProcess(text, 1);
+//  - ParagraphProcessA: the whole engine into records, MORVEXA_ParagraphProcessA(text);
 //  - SegmentOnly: sentence splitting, lattice and best path alone.
 //
 // The model is the base directory $MORVEXA_BASE_DIR (default: data/ of the
@@ -49,6 +51,26 @@ void BM_ParagraphProcess(benchmark::State& state) {
         const char* result = MORVEXA_ParagraphProcess(g_text.c_str(), 0);
         benchmark::DoNotOptimize(result);
     }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(g_text.size()));
+}
+
+void BM_ParagraphProcessTagged(benchmark::State& state) {
+    for (auto _ : state) {
+        const char* result = MORVEXA_ParagraphProcess(g_text.c_str(), 1);
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(g_text.size()));
+}
+
+void BM_ParagraphProcessA(benchmark::State& state) {
+    int count = 0;
+    for (auto _ : state) {
+        const WordResult* records = MORVEXA_ParagraphProcessA(g_text.c_str(), &count);
+        benchmark::DoNotOptimize(records);
+    }
+    state.counters["records"] = static_cast<double>(count);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(g_text.size()));
 }
@@ -108,6 +130,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     benchmark::RegisterBenchmark("ParagraphProcess", BM_ParagraphProcess)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ParagraphProcessTagged", BM_ParagraphProcessTagged)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ParagraphProcessA", BM_ParagraphProcessA)
         ->Unit(benchmark::kMillisecond);
     // The engine's initialisation has set the special word ids the
     // pre-processor reads.
