@@ -26,8 +26,11 @@ struct CharInfo {
     int32_t cls;     // -1 at the end of the text and for a trailing lead byte
 };
 
-// Reads characters of one sentence's text; positions at or past `limit` read
-// as the end of the text.
+// Reads characters of one sentence's text; the terminating zero and positions
+// at or past `limit` read as the end of the text. The text's length is never
+// measured up front: a paragraph is cut into many sentences, and measuring
+// the rest of it for each one would cost time quadratic in its length.
+// Positions advance by character lengths, so they never pass the zero.
 class TextReader {
 public:
     TextReader(const char* text, int32_t limit, const CCharset& charset)
@@ -37,6 +40,7 @@ public:
         if (p >= limit_) return {-1, 0, -1};
         CharInfo ch;
         ch.code = GetCharCode(text_ + p, ch.length);
+        if (ch.length == 0) return {-1, 0, -1};
         ch.cls = charset_.ClassOf(static_cast<uint32_t>(ch.code));
         return ch;
     }
@@ -199,9 +203,7 @@ CPreProcess::~CPreProcess() {
 
 const char* CPreProcess::Atomize(const char* text) {
     const SpecialWordIds ids = SpecialIds();
-    const int32_t textLength =
-        static_cast<int32_t>(std::min(std::strlen(text), kMaxSentenceBytes));
-    const TextReader reader(text, textLength, charset);
+    const TextReader reader(text, static_cast<int32_t>(kMaxSentenceBytes), charset);
 
     atomStore.clear();
     atomStore.push_back(SentenceBeginItem(ids));
@@ -219,8 +221,9 @@ const char* CPreProcess::Atomize(const char* text) {
         return singleId;
     };
 
-    while (pos < textLength && !stop) {
+    while (!stop) {
         const CharInfo ch = reader.At(pos);
+        if (ch.length == 0) break;
         WordItem atom;
         atom.wordId = coreDict.SingleCharId(static_cast<uint32_t>(ch.code));
         atom.start = pos;
