@@ -91,7 +91,22 @@ bool CContextStat::Assign(int32_t newGrandTotal, std::vector<int32_t> newTagTota
     transitionCounts = std::move(newTransitionCounts);
     tagTotals = std::move(newTagTotals);
     grandTotal = newGrandTotal;
+    ComputeLogTransitions();
     return true;
+}
+
+void CContextStat::ComputeLogTransitions() {
+    const size_t side = static_cast<size_t>(tagCount) + 1;
+    std::vector<double> logs(side * side);
+    for (size_t prev = 0; prev < side; ++prev) {
+        for (size_t cur = 0; cur < side; ++cur) {
+            // Code tagCount (<= 255) is out of range, as every larger code.
+            logs[prev * side + cur] =
+                std::log(Transition(static_cast<uint8_t>(prev), static_cast<uint8_t>(cur)));
+        }
+    }
+    logTransitions = std::move(logs);
+    ++generation;
 }
 
 bool CContextStat::SetTagNames(const std::vector<std::string>& newNames) {

@@ -5,6 +5,7 @@
 #define MORVEXA_LEXICON_CONTEXT_STAT_H
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -57,6 +58,16 @@ public:
         return 0.99999 * (0.1 * t / grandTotal + 0.9 * k / t) + 0.00001;
     }
 
+    // std::log(Transition(prev, cur)), computed once when the counts are set.
+    double LogTransition(uint8_t prev, uint8_t cur) const {
+        const size_t row = prev < tagCount ? prev : tagCount;
+        const size_t column = cur < tagCount ? cur : tagCount;
+        return logTransitions[row * (static_cast<size_t>(tagCount) + 1) + column];
+    }
+    // Changes whenever the counts are replaced, so that values derived from
+    // them elsewhere can tell when to recompute.
+    uint64_t Generation() const { return generation; }
+
     uint8_t TagCount() const { return tagCount; }
     int32_t GrandTotal() const { return grandTotal; }
     // Name of a tag as loaded with names (at most 100 bytes); null for a code
@@ -73,6 +84,12 @@ private:
     std::vector<int32_t> transitionCounts;  // n * n, row-major
     std::vector<int32_t> tagTotals;
     int32_t grandTotal = 0;
+    // (n + 1) * (n + 1) logs of transitions, row-major; row and column n
+    // stand for every code >= n (the floor).
+    std::vector<double> logTransitions = std::vector<double>(1, std::log(kFloor));
+    uint64_t generation = 0;
+
+    void ComputeLogTransitions();
 };
 
 }  // namespace morvexa

@@ -25,6 +25,16 @@ CHMMTagger::CHMMTagger(const CPOS* tags, const CContextStat* context, double voc
     : tagTable(tags), contextStat(context), vocabularySize(vocabulary) {
     defaultCandidate.tag = defaultTag;
     defaultCandidate.frequency = 0;
+    ComputeTagTotalLogs();
+}
+
+void CHMMTagger::ComputeTagTotalLogs() {
+    for (size_t tag = 0; tag < tagTotalLogs.size(); ++tag) {
+        tagTotalLogs[tag] =
+            std::log(static_cast<double>(contextStat->TagTotal(static_cast<uint8_t>(tag))) +
+                     vocabularySize * kEmissionSmoothing);
+    }
+    tagTotalLogsGeneration = contextStat->Generation();
 }
 
 const TagEntry* CHMMTagger::CandidatesOf(int32_t wordId, int32_t* count) const {
@@ -44,6 +54,7 @@ int32_t CHMMTagger::Tag(WordItem* items, int32_t count) {
     GrowTo(candidateCounts, n);
     GrowTo(firstSlot, n);
     GrowTo(candidates, n);
+    if (tagTotalLogsGeneration != contextStat->Generation()) ComputeTagTotalLogs();
 
     // Candidates first, so the score arrays are sized once per call.
     // The sentence-begin item is pinned to one candidate: a start score for
@@ -69,17 +80,21 @@ int32_t CHMMTagger::Tag(WordItem* items, int32_t count) {
         double* curScores = &scores[firstSlot[j]];
         int32_t* curBack = &backPointers[firstSlot[j]];
         for (int32_t k = 0; k < candidateCounts[j]; ++k) {
+            const uint8_t tag = cur[k].tag;
+            double best = 0.0;
+            int32_t bestIndex = 0;
             for (int32_t l = 0; l < prevCount; ++l) {
-                double t = std::log(contextStat->Transition(prev[l].tag, cur[k].tag));
-                double s = prevScores[l] + t;
-                if (l == 0 || s > curScores[k]) {  // equal scores keep the earlier l
-                    curScores[k] = s;
-                    curBack[k] = l;
+                const double t = contextStat->LogTransition(prev[l].tag, tag);
+                const double s = prevScores[l] + t;
+                if (l == 0 || s > best) {  // equal scores keep the earlier l
+                    best = s;
+                    bestIndex = l;
                 }
             }
-            curScores[k] += std::log(static_cast<double>(cur[k].frequency) + kEmissionSmoothing) -
-                            std::log(static_cast<double>(contextStat->TagTotal(cur[k].tag)) +
-                                     vocabularySize * kEmissionSmoothing);
+            curScores[k] = best + (std::log(static_cast<double>(cur[k].frequency) +
+                                            kEmissionSmoothing) -
+                                   tagTotalLogs[tag]);
+            curBack[k] = bestIndex;
         }
     }
 

@@ -3,6 +3,7 @@
 #ifndef MORVEXA_TAGGING_HMM_TAGGER_H
 #define MORVEXA_TAGGING_HMM_TAGGER_H
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -43,6 +44,7 @@ public:
 
 private:
     const TagEntry* CandidatesOf(int32_t wordId, int32_t* count) const;
+    void ComputeTagTotalLogs();
 
     std::vector<int32_t> candidateCounts;   // per item
     std::vector<std::size_t> firstSlot;     // per item: slot of its first candidate
@@ -53,6 +55,10 @@ private:
     const CPOS* tagTable;
     const CContextStat* contextStat;
     double vocabularySize;
+    // ln(TagTotal(tag) + vocabularySize * 0.02) for every code, recomputed
+    // when the context statistics change.
+    std::array<double, 256> tagTotalLogs{};
+    uint64_t tagTotalLogsGeneration = 0;
 };
 
 }  // namespace morvexa

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -83,6 +84,33 @@ TEST(CContextStatTest, TransitionFloorCases) {
     EXPECT_EQ(table.Transition(3, 0), kFloor);
     EXPECT_EQ(table.Transition(0, 3), kFloor);
     EXPECT_EQ(table.Transition(255, 255), kFloor);
+}
+
+// The logs are kept with the counts: exactly std::log of Transition for every
+// pair of codes, out-of-range codes included, and replaced with the counts.
+TEST(CContextStatTest, LogTransitionIsTheLogOfTransitionForEveryCode) {
+    CContextStat table;
+    auto expectLogs = [&table]() {
+        for (int prev = 0; prev < 256; ++prev) {
+            for (int cur = 0; cur < 256; ++cur) {
+                const auto p = static_cast<uint8_t>(prev);
+                const auto c = static_cast<uint8_t>(cur);
+                ASSERT_EQ(table.LogTransition(p, c), std::log(table.Transition(p, c)))
+                    << "prev " << prev << " cur " << cur;
+            }
+        }
+    };
+    expectLogs();  // empty table: the floor everywhere
+    const uint64_t empty = table.Generation();
+    ASSERT_TRUE(table.Assign(kGrandTotal, kTotals, kCounts));
+    expectLogs();
+    const uint64_t first = table.Generation();
+    EXPECT_NE(first, empty);
+    ASSERT_TRUE(table.Assign(50, {20, 30}, {7, 0, 3, 11}));
+    expectLogs();
+    EXPECT_NE(table.Generation(), first);
+    EXPECT_FALSE(table.Assign(50, {20, 30}, {1}));
+    expectLogs();  // a refused assignment keeps counts and logs together
 }
 
 TEST(CContextStatTest, NamesVariantShiftsTheCounts) {

@@ -107,6 +107,25 @@ TEST(HmmTagger, TransitionsOutweighEmissionsWhenTheyShould) {
     }
 }
 
+// A tagger follows its context statistics when they are replaced after it
+// was built: with a very large total, tag 2's emissions and its transition
+// to the end become too unlikely, and tag 1 wins.
+TEST(HmmTagger, FollowsReplacedContextStatistics) {
+    const CPOS table = MakeTable({{{0, 10}}, {{1, 1}, {2, 9}}, {{3, 10}}});
+    CContextStat context = MakeContext(4, 10, 5, {{0, 1}, {0, 2}, {1, 3}, {2, 3}});
+    CHMMTagger tagger(&table, &context, kVocabulary, kDefaultTag);
+    std::vector<WordItem> items = MakeSentence({0, 1, 2});
+    tagger.Tag(items.data(), 3);
+    EXPECT_EQ(TagsOf(items), (std::vector<uint8_t>{0, 2, 3}));
+
+    std::vector<int32_t> counts(16, 0);
+    counts[0 * 4 + 1] = counts[0 * 4 + 2] = counts[1 * 4 + 3] = counts[2 * 4 + 3] = 5;
+    ASSERT_TRUE(context.Assign(100030, {10, 10, 100000, 10}, counts));
+    items = MakeSentence({0, 1, 2});
+    tagger.Tag(items.data(), 3);
+    EXPECT_EQ(TagsOf(items), (std::vector<uint8_t>{0, 1, 3}));
+}
+
 // Tags 1 and 2 of the middle word have the same frequency, total and
 // transitions, so both paths into the end item score exactly the same; the
 // candidate listed first in the table must win.
