@@ -93,12 +93,56 @@ bool CBigram::Assign(std::vector<BigramPair> newPairs, std::vector<BigramRange> 
     pairCount = static_cast<int32_t>(pairs.size());
     ranges = std::move(newRanges);
     wordCount = static_cast<int32_t>(ranges.size());
+    BuildIndex();
     return true;
 }
 
-int32_t CBigram::Count(int32_t prevId, int32_t nextId) const {
-    if (prevId < 0 || prevId >= wordCount || nextId < 0 || nextId >= wordCount) return 0;
-    const BigramRange& range = ranges[static_cast<size_t>(prevId)];
+namespace {
+
+// Runs may overlap; an index larger than this many times the pair array (plus
+// a little) is not built, and lookups search the runs instead.
+constexpr uint64_t kIndexedPairsPerPair = 4;
+constexpr uint64_t kIndexedPairsSlack = 1024;
+
+inline size_t SlotOf(int32_t prevId, int32_t nextId, uint32_t shift) {
+    const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(prevId)) << 32 |
+                         static_cast<uint32_t>(nextId);
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
+}
+
+}  // namespace
+
+void CBigram::BuildIndex() {
+    index.clear();
+    index.shrink_to_fit();
+    indexShift = 64;
+    uint64_t indexed = 0;
+    for (const BigramRange& range : ranges) {
+        if (range.first != -1) indexed += static_cast<uint64_t>(range.last - range.first) + 1;
+    }
+    if (indexed == 0 || indexed > kIndexedPairsPerPair * pairs.size() + kIndexedPairsSlack) return;
+    uint32_t bits = 1;
+    while ((uint64_t{1} << bits) < 2 * indexed) ++bits;
+    std::vector<IndexSlot> slots(size_t{1} << bits);
+    const uint32_t shift = 64 - bits;
+    const size_t mask = slots.size() - 1;
+    for (size_t prev = 0; prev < ranges.size(); ++prev) {
+        const BigramRange& range = ranges[prev];
+        if (range.first == -1) continue;
+        for (int32_t i = range.first; i <= range.last; ++i) {
+            const BigramPair& pair = pairs[static_cast<size_t>(i)];
+            size_t slot = SlotOf(static_cast<int32_t>(prev), pair.nextId, shift);
+            while (slots[slot].prevId != -1) slot = (slot + 1) & mask;  // pairs of a run are distinct
+            slots[slot].prevId = static_cast<int32_t>(prev);
+            slots[slot].nextId = pair.nextId;
+            slots[slot].count = pair.count;
+        }
+    }
+    index = std::move(slots);
+    indexShift = shift;
+}
+
+int32_t CBigram::SearchRun(const BigramRange& range, int32_t nextId) const {
     int32_t lo = range.first;
     if (lo == -1) return 0;
     int32_t hi = range.last;
@@ -113,6 +157,17 @@ int32_t CBigram::Count(int32_t prevId, int32_t nextId) const {
         }
     }
     return 0;
+}
+
+int32_t CBigram::Count(int32_t prevId, int32_t nextId) const {
+    if (prevId < 0 || prevId >= wordCount || nextId < 0 || nextId >= wordCount) return 0;
+    if (index.empty()) return SearchRun(ranges[static_cast<size_t>(prevId)], nextId);
+    const size_t mask = index.size() - 1;
+    for (size_t slot = SlotOf(prevId, nextId, indexShift);; slot = (slot + 1) & mask) {
+        const IndexSlot& entry = index[slot];
+        if (entry.prevId == prevId && entry.nextId == nextId) return entry.count;
+        if (entry.prevId == -1) return 0;
+    }
 }
 
 }  // namespace morvexa

@@ -42,8 +42,10 @@ public:
     // Replaces the table; validated like Load, false leaves it unchanged.
     bool Assign(std::vector<BigramPair> newPairs, std::vector<BigramRange> newRanges);
 
-    // How often nextId follows prevId (binary search in prevId's run); 0 when
-    // either id lies outside 0 .. wordCount-1 or the pair is not listed.
+    // How often nextId follows prevId; 0 when either id lies outside
+    // 0 .. wordCount-1 or the pair is not listed in prevId's run. Answered from
+    // a hash index of the pairs (built with the table), or by binary search in
+    // the run when the runs overlap too much for an index of bounded size.
     int32_t Count(int32_t prevId, int32_t nextId) const;
 
     int32_t PairCount() const { return pairCount; }
@@ -54,6 +56,19 @@ private:
     std::vector<BigramPair> pairs;
     int32_t wordCount = 0;
     std::vector<BigramRange> ranges;
+
+    // Open-addressing index of every (preceding id, following id) pair of the
+    // runs, linear probing, at most half full; prevId -1 marks a free slot.
+    struct IndexSlot {
+        int32_t prevId = -1;
+        int32_t nextId = -1;
+        int32_t count = 0;
+    };
+    std::vector<IndexSlot> index;
+    uint32_t indexShift = 64;  // 64 - log2(index.size())
+
+    void BuildIndex();
+    int32_t SearchRun(const BigramRange& range, int32_t nextId) const;
 };
 
 }  // namespace morvexa

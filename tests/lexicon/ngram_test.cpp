@@ -190,6 +190,57 @@ TEST(CBigramTest, LongRunFindsEveryListedIdAndNothingElse) {
     }
 }
 
+// Count against a scan of the runs, over random tables whose runs are
+// disjoint, shared by a few words (still indexed) or shared by so many words
+// that the lookups fall back to searching the runs; and after a replacement.
+TEST(CBigramTest, CountMatchesAScanOfTheRunsForEveryPair) {
+    std::mt19937 random(7);
+    struct Shape {
+        const char* name;
+        int32_t words;
+        int32_t sharing;  // words per run
+    };
+    const Shape shapes[] = {{"disjoint runs", 300, 1}, {"shared runs", 300, 3},
+                            {"massively shared runs", 3000, 3000}};
+    CBigram table;
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        std::vector<BigramPair> pairs;
+        std::vector<BigramRange> ranges(static_cast<size_t>(shape.words));
+        BigramRange run;
+        for (int32_t prev = 0; prev < shape.words; ++prev) {
+            if (prev % shape.sharing == 0) {
+                run = BigramRange{};
+                if (random() % 4 != 0) {  // some words have no pairs
+                    run.first = static_cast<int32_t>(pairs.size());
+                    for (int32_t next = static_cast<int32_t>(random() % 5); next < shape.words;
+                         next += 1 + static_cast<int32_t>(random() % 40)) {
+                        pairs.push_back({next, static_cast<int32_t>(random() % 1000)});
+                    }
+                    run.last = static_cast<int32_t>(pairs.size()) - 1;
+                    if (run.last < run.first) run = BigramRange{};
+                }
+            }
+            ranges[static_cast<size_t>(prev)] = run;
+        }
+        ASSERT_TRUE(table.Assign(pairs, ranges));
+        for (int32_t prev = -1; prev <= shape.words; prev += 1 + (shape.words > 1000 ? 97 : 0)) {
+            std::vector<int32_t> expected(static_cast<size_t>(shape.words) + 2, 0);
+            if (prev >= 0 && prev < shape.words && ranges[static_cast<size_t>(prev)].first != -1) {
+                const BigramRange& range = ranges[static_cast<size_t>(prev)];
+                for (int32_t i = range.first; i <= range.last; ++i) {
+                    expected[static_cast<size_t>(pairs[static_cast<size_t>(i)].nextId) + 1] =
+                        pairs[static_cast<size_t>(i)].count;
+                }
+            }
+            for (int32_t next = -1; next <= shape.words; ++next) {
+                ASSERT_EQ(table.Count(prev, next), expected[static_cast<size_t>(next) + 1])
+                    << "prev " << prev << " next " << next;
+            }
+        }
+    }
+}
+
 TEST(CBigramTest, DamagedFilesAreRefusedAndLeaveTheTableUnchanged) {
     std::vector<uint8_t> truncated = BigFile(4, 5, kPairs, kRanges);
     truncated.pop_back();
