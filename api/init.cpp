@@ -20,7 +20,7 @@
 #include "lexicon/trie.h"
 #include "lexicon/unigram.h"
 #include "morvexa.h"
-#include "segment/special_ids.h"
+#include "segment/fixed_word_ids.h"
 #include "tagging/fsa.h"
 
 namespace morvexa {
@@ -135,9 +135,9 @@ bool ReadConfiguration() {
     return true;
 }
 
-bool LookupCoreSpecialIds() {
+bool LookupCoreFixedIds() {
     CPDAT* dict = State().coreDict;
-    if (LookupSpecialIds([dict](const char* word) { return dict->Lookup(word); }, SpecialIds())) {
+    if (LookupFixedWordIds([dict](const char* word) { return dict->Lookup(word); }, FixedIds())) {
         return true;
     }
     RunLog("%s", "The Core Dictionary has been destroyed!");
@@ -165,7 +165,7 @@ bool LoadTagMaps() {
 bool LoadRequiredStores() {
     ProcessState& s = State();
     return LoadRequired(s.charset, "CCharset", "charset.type") &&
-           LoadRequired(s.coreDict, "CPDAT", "CoreDict.pdat") && LookupCoreSpecialIds() &&
+           LoadRequired(s.coreDict, "CPDAT", "CoreDict.pdat") && LookupCoreFixedIds() &&
            LoadRequired(s.unigram, "CUnigram", "CoreDict.unig") &&
            LoadRequired(s.bigram, "CBigram", "BiWord.big") &&
            LoadRequired(s.coreTags, nullptr, "CoreDict.pos") &&

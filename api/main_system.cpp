@@ -16,7 +16,7 @@
 #include "output/line_pieces.h"
 #include "segment/pre_process.h"
 #include "segment/segment.h"
-#include "segment/special_ids.h"
+#include "segment/fixed_word_ids.h"
 #include "tagging/fsa.h"
 #include "tagging/hmm_tagger.h"
 
@@ -153,7 +153,7 @@ const char* CMainSystem::AnalyseSentence(const char* sentence, bool posTags, int
     roleTagger->Tag(segmenter->path, segmenter->pathLength);
     if (nameAutomaton != nullptr) {
         nameAutomaton->Recognize(segmenter->path, &segmenter->pathLength,
-                                 SpecialIds().personName);
+                                 FixedIds().personName);
     }
     if (posTags) posTagger->Tag(segmenter->path, segmenter->pathLength);
     const int32_t pathLength = segmenter->pathLength;

@@ -3,7 +3,7 @@
 
 #include "lexicon/trie.h"
 #include "output/item_span.h"
-#include "segment/special_ids.h"
+#include "segment/fixed_word_ids.h"
 
 namespace morvexa {
 
@@ -13,7 +13,7 @@ namespace {
 // reads as one word: the three items from b. The third item must not be
 // the sentence end, and ids are compared as core-dictionary ids only.
 bool IsReduplication(const WordItem* items, int32_t count, int32_t b) {
-    const int32_t numeralOne = SpecialIds().numeralOne;
+    const int32_t numeralOne = FixedIds().numeralOne;
     if (numeralOne < 0 || items[b].wordId != numeralOne) return false;
     if (b + 2 >= count - 1) return false;
     const WordItem& second = items[b + 1];
@@ -52,7 +52,7 @@ OutputWord TakeOutputWord(const char* sentence, WordItem* items, int32_t count, 
     if (!word.userWord && IsReduplication(items, count, b)) {
         word.span = 3;
         word.length = items[b + 2].end - first.start;
-        first.wordId = SpecialIds().number;
+        first.wordId = FixedIds().number;
         first.tag = kReduplicationTag;
     }
     word.wordId = first.wordId;

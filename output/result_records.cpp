@@ -4,7 +4,7 @@
 #include "api/main_system.h"
 #include "output/output_word.h"
 #include "output/tag_names.h"
-#include "segment/special_ids.h"
+#include "segment/fixed_word_ids.h"
 
 namespace morvexa {
 
@@ -13,7 +13,7 @@ namespace {
 // Records report -1 instead of the ids of the placeholder words.
 bool IsPlaceholderId(int32_t id) {
     if (id < 0) return false;
-    const SpecialWordIds& ids = SpecialIds();
+    const FixedWordIds& ids = FixedIds();
     return id == ids.number || id == ids.stringWord || id == ids.personName ||
            id == ids.placeName || id == ids.organisation || id == ids.timeWord ||
            id == ids.properNoun;

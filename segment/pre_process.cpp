@@ -5,7 +5,7 @@
 
 #include "lexicon/charset.h"
 #include "lexicon/pdat.h"
-#include "segment/special_ids.h"
+#include "segment/fixed_word_ids.h"
 #include "segment/text_tests.h"
 
 namespace morvexa {
@@ -127,7 +127,7 @@ bool StartsWith(const char* text, const char* prefix) {
 
 // A time or year unit directly after the number atom: joined to it, making a
 // time atom.
-void JoinUnit(const TextReader& reader, const SpecialWordIds& ids, WordItem& atom) {
+void JoinUnit(const TextReader& reader, const FixedWordIds& ids, WordItem& atom) {
     const char* text = reader.Text();
     const int32_t end = atom.end;
     const CharInfo unit = reader.At(end);
@@ -150,7 +150,7 @@ void JoinUnit(const TextReader& reader, const SpecialWordIds& ids, WordItem& ato
     }
 }
 
-WordItem SentenceBeginItem(const SpecialWordIds& ids) {
+WordItem SentenceBeginItem(const FixedWordIds& ids) {
     WordItem item;
     item.wordId = ids.sentenceBegin;
     item.start = 0;
@@ -159,7 +159,7 @@ WordItem SentenceBeginItem(const SpecialWordIds& ids) {
     return item;
 }
 
-WordItem SentenceEndItem(const SpecialWordIds& ids, int32_t length) {
+WordItem SentenceEndItem(const FixedWordIds& ids, int32_t length) {
     WordItem item;
     item.wordId = ids.sentenceEnd;
     item.start = length;
@@ -202,7 +202,7 @@ CPreProcess::~CPreProcess() {
 }
 
 const char* CPreProcess::Atomize(const char* text) {
-    const SpecialWordIds ids = SpecialIds();
+    const FixedWordIds ids = FixedIds();
     const TextReader reader(text, static_cast<int32_t>(kMaxSentenceBytes), charset);
 
     atomStore.clear();
@@ -361,7 +361,7 @@ const char* CPreProcess::BuildLattice(const char* text) {
 }
 
 void CPreProcess::BuildColumns(const char* text) {
-    const SpecialWordIds ids = SpecialIds();
+    const FixedWordIds ids = FixedIds();
     const WordItem& endItem = atoms[atomCount - 1];
     const int32_t sentenceLength = endItem.start;
     columnCount = sentenceLength + 2;

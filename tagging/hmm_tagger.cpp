@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "lexicon/context_stat.h"
-#include "segment/special_ids.h"
+#include "segment/fixed_word_ids.h"
 
 namespace morvexa {
 
@@ -98,7 +98,7 @@ int32_t CHMMTagger::Tag(WordItem* items, int32_t count) {
         }
     }
 
-    const int32_t personId = SpecialIds().personName;
+    const int32_t personId = FixedIds().personName;
     int32_t h = 0;
     for (size_t i = n; i-- > 0;) {
         WordItem& item = items[i];

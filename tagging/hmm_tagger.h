@@ -36,7 +36,7 @@ public:
     // default tag when it has no entries. Among predecessors with equal
     // scores the one listed first wins. The path is read back from the last
     // item's first candidate. An item whose wordId is the person-name
-    // placeholder (SpecialIds().personName, when set) gets its mark byte as
+    // placeholder (FixedIds().personName, when set) gets its mark byte as
     // tag and the mark 'f' instead of the decoded tag.
     // count <= 0 changes nothing. Always returns 0. Not thread-safe: the
     // working arrays live in the tagger and only grow.

@@ -89,7 +89,7 @@ bool ParseTagset(const std::string& name, int* number) {
 // *done set).
 int ParseAnalyzeOptions(const std::vector<std::string>& args, CommandIo io, AnalyzeOptions* o,
                         bool* done) {
-    static const std::vector<OptionSpec> kSpecs = {
+    static const std::vector<OptionDef> kOptions = {
         {"text", 't', true},      {"model", 'm', true},     {"no-tags", 0, false},
         {"tagset", 0, true},      {"format", 'f', true},    {"user-dict", 'u', true},
         {"keywords", 'k', true},  {"threads", 'j', true},
@@ -97,7 +97,7 @@ int ParseAnalyzeOptions(const std::vector<std::string>& args, CommandIo io, Anal
     ParsedArgs parsed;
     std::string error;
     *done = false;
-    if (!ParseArgs(args, kSpecs, &parsed, &error)) return UsageError(io, error);
+    if (!ParseArgs(args, kOptions, &parsed, &error)) return UsageError(io, error);
     if (parsed.Has("help")) {
         io.out << kAnalyzeHelp;
         *done = true;

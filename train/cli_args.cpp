@@ -6,15 +6,15 @@
 namespace morvexa {
 namespace {
 
-const OptionSpec* FindLong(const std::vector<OptionSpec>& specs, const std::string& name) {
-    for (const OptionSpec& s : specs) {
+const OptionDef* FindLong(const std::vector<OptionDef>& options, const std::string& name) {
+    for (const OptionDef& s : options) {
         if (name == s.longName) return &s;
     }
     return nullptr;
 }
 
-const OptionSpec* FindShort(const std::vector<OptionSpec>& specs, char name) {
-    for (const OptionSpec& s : specs) {
+const OptionDef* FindShort(const std::vector<OptionDef>& options, char name) {
+    for (const OptionDef& s : options) {
         if (s.shortName != 0 && s.shortName == name) return &s;
     }
     return nullptr;
@@ -22,9 +22,9 @@ const OptionSpec* FindShort(const std::vector<OptionSpec>& specs, char name) {
 
 }  // namespace
 
-bool ParseArgs(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+bool ParseArgs(const std::vector<std::string>& args, const std::vector<OptionDef>& options,
                ParsedArgs* out, std::string* error) {
-    static const OptionSpec kHelp = {"help", 'h', false};
+    static const OptionDef kHelp = {"help", 'h', false};
     *out = ParsedArgs();
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -37,7 +37,7 @@ bool ParseArgs(const std::vector<std::string>& args, const std::vector<OptionSpe
             optionsEnded = true;
             continue;
         }
-        const OptionSpec* spec = nullptr;
+        const OptionDef* option = nullptr;
         std::string shownName, inlineValue;
         bool hasInlineValue = false;
         if (a[1] == '-') {
@@ -47,32 +47,32 @@ bool ParseArgs(const std::vector<std::string>& args, const std::vector<OptionSpe
                 hasInlineValue = true;
                 inlineValue = a.substr(eq + 1);
             }
-            spec = name == "help" ? &kHelp : FindLong(specs, name);
+            option = name == "help" ? &kHelp : FindLong(options, name);
             shownName = "--" + name;
         } else {
             if (a.size() != 2) {
                 *error = "unknown option " + a;
                 return false;
             }
-            spec = a[1] == 'h' ? &kHelp : FindShort(specs, a[1]);
+            option = a[1] == 'h' ? &kHelp : FindShort(options, a[1]);
             shownName = a;
         }
-        if (spec == nullptr) {
+        if (option == nullptr) {
             *error = "unknown option " + shownName;
             return false;
         }
-        if (!spec->takesValue) {
+        if (!option->takesValue) {
             if (hasInlineValue) {
                 *error = "option " + shownName + " takes no value";
                 return false;
             }
-            out->values[spec->longName] = "";
+            out->values[option->longName] = "";
             continue;
         }
         if (hasInlineValue) {
-            out->values[spec->longName] = inlineValue;
+            out->values[option->longName] = inlineValue;
         } else if (i + 1 < args.size()) {
-            out->values[spec->longName] = args[++i];
+            out->values[option->longName] = args[++i];
         } else {
             *error = "option " + shownName + " needs a value";
             return false;

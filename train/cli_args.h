@@ -9,7 +9,7 @@
 
 namespace morvexa {
 
-struct OptionSpec {
+struct OptionDef {
     const char* longName;  // without the leading "--"
     char shortName;        // 0: none
     bool takesValue;
@@ -26,11 +26,11 @@ struct ParsedArgs {
     }
 };
 
-// Parses `args` against `specs`. "-h" and "--help" are always known flags
+// Parses `args` against `options`. "-h" and "--help" are always known flags
 // (as "help"). A single "-" is a positional argument (standard input).
 // False with a message in *error for an unknown option, a missing value or a
 // value given to a flag.
-bool ParseArgs(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+bool ParseArgs(const std::vector<std::string>& args, const std::vector<OptionDef>& options,
                ParsedArgs* out, std::string* error);
 
 // Parses a whole decimal number within [low, high]; false otherwise.

@@ -41,7 +41,7 @@ public:
     void Encode(std::string_view utf8, EngineLine* out);
 
     // Encodes a word exactly; false when any character is no valid UTF-8 or
-    // has no GBK code (*gbk is then unspecified).
+    // has no GBK code (*gbk then holds nothing meaningful).
     bool EncodeExact(std::string_view utf8, std::string* gbk);
 
     // Decodes GBK text; bytes that are no GBK character become '?'.

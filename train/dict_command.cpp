@@ -168,11 +168,11 @@ int Prefixes(const ParsedArgs& a, CommandIo io) {
 
 int RunDictCommand(const std::vector<std::string>& args, const std::string& defaultModel,
                    CommandIo io) {
-    static const std::vector<OptionSpec> kSpecs = {
+    static const std::vector<OptionDef> kOptions = {
         {"model", 'm', true}, {"tagset", 0, true}, {"encoding", 0, true}};
     ParsedArgs a;
     std::string error;
-    if (!ParseArgs(args, kSpecs, &a, &error)) return UsageError(io, error);
+    if (!ParseArgs(args, kOptions, &a, &error)) return UsageError(io, error);
     if (a.Has("help")) {
         io.out << kDictHelp;
         return 0;

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "train/commands.h"
-#include "train/corpus.h"
+#include "train/tagged_text.h"
 #include "train/evaluate.h"
 #include "train/gbk_text.h"
 

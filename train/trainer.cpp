@@ -16,7 +16,7 @@
 #include "lexicon/pos_table.h"
 #include "lexicon/unigram.h"
 #include "segment/pre_process.h"
-#include "segment/special_ids.h"
+#include "segment/fixed_word_ids.h"
 #include "tagging/fsa.h"
 #include "train/charset_design.h"
 #include "train/gbk_text.h"
@@ -159,7 +159,7 @@ ParagraphAtoms AtomizeParagraph(CPreProcess& pre, const std::string& text) {
     return out;
 }
 
-bool StartsNoWord(const AtomSpan& a, const SpecialWordIds& ids) {
+bool StartsNoWord(const AtomSpan& a, const FixedWordIds& ids) {
     if (a.id == ids.number && a.mark != kMarkNumber) return true;
     if (a.id == ids.timeWord || a.id == ids.stringWord) return true;
     return (a.mark >= 1 && a.mark <= 4) || a.mark == 28;
@@ -244,11 +244,11 @@ GoldView MakeGoldView(const CorpusParagraph& p, size_t length,
 // Everything the counting passes share.
 struct Context {
     const CPDAT* dict = nullptr;
-    SpecialWordIds ids;
+    FixedWordIds ids;
     const std::vector<std::string>* wordText = nullptr;  // id -> text
 };
 
-uint8_t PlaceholderTag(int32_t id, const SpecialWordIds& ids, uint8_t fallback) {
+uint8_t PlaceholderTag(int32_t id, const FixedWordIds& ids, uint8_t fallback) {
     if (id == ids.number) return kTagNumeral;
     if (id == ids.timeWord) return kTagTime;
     if (id == ids.dash) return kTagDash;
@@ -425,8 +425,8 @@ CPDAT* NewDictionary(const std::vector<std::string>& words, Context* ctx) {
     CPDAT* dict = new CPDAT();
     dict->BuildFromExactWords(words, nullptr);
     ctx->dict = dict;
-    LookupSpecialIds([dict](const char* w) { return dict->Lookup(w); }, ctx->ids);
-    SpecialIds() = ctx->ids;
+    LookupFixedWordIds([dict](const char* w) { return dict->Lookup(w); }, ctx->ids);
+    FixedIds() = ctx->ids;
     return dict;
 }
 
@@ -464,7 +464,7 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
 
     // Pass 1: atoms under a dictionary of the special words only, to learn
     // which corpus words the engine can see as words.
-    std::vector<std::string> fixedWords(std::begin(kSpecialWords), std::end(kSpecialWords));
+    std::vector<std::string> fixedWords(std::begin(kFixedWords), std::end(kFixedWords));
     for (const char* mark : kFullWidthMarks) fixedWords.push_back(mark);
     for (const char* space : kWhiteSpaceWords) fixedWords.push_back(space);
     Context ctx;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "train/corpus.h"
+#include "train/tagged_text.h"
 
 namespace morvexa {
 

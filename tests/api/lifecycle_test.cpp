@@ -8,7 +8,7 @@
 #include "api/config.h"
 #include "api/state.h"
 #include "morvexa.h"
-#include "segment/special_ids.h"
+#include "segment/fixed_word_ids.h"
 #include "support/test_data_dir.h"
 
 namespace morvexa_test {
@@ -77,8 +77,8 @@ TEST_F(LifecycleTest, SuccessfulInitWritesLogsAndBuildsTheState) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(state.engines[i], nullptr);
     EXPECT_EQ(state.lastTextCapacity, 2048u);
     EXPECT_STREQ(state.lastText, "");
-    EXPECT_EQ(morvexa::SpecialIds().properNoun, dir.WordId(morvexa::kSpecialWords[8]));
-    EXPECT_EQ(morvexa::SpecialIds().numeralOne, dir.WordId(morvexa::kSpecialWords[14]));
+    EXPECT_EQ(morvexa::FixedIds().properNoun, dir.WordId(morvexa::kFixedWords[8]));
+    EXPECT_EQ(morvexa::FixedIds().numeralOne, dir.WordId(morvexa::kFixedWords[14]));
 
     const char* result = MORVEXA_ParagraphProcess(kSentence.c_str(), 1);
     ASSERT_NE(result, nullptr);
@@ -243,9 +243,9 @@ TEST_F(LifecycleTest, DamagedModelFileFailsWithItsPath) {
 TEST_F(LifecycleTest, OnlyTheFirstNineSpecialWordsAreRequired) {
     for (int i = 0; i < 15; ++i) {
         TestDataDir data;
-        ASSERT_TRUE(data.RemoveWord(morvexa::kSpecialWords[i]));
+        ASSERT_TRUE(data.RemoveWord(morvexa::kFixedWords[i]));
         ASSERT_TRUE(data.Write());
-        const bool required = i < morvexa::kRequiredSpecialWords;
+        const bool required = i < morvexa::kRequiredFixedWords;
         EXPECT_EQ(MORVEXA_Init(data.Base().c_str()), !required) << i;
         EXPECT_EQ(ReadFileText(data.BaseFile("MORVEXA30.log")),
                   required ? "The Core Dictionary has been destroyed!" : "")

@@ -18,7 +18,7 @@
 #include "lexicon/pos_table.h"
 #include "lexicon/trie.h"
 #include "lexicon/unigram.h"
-#include "segment/special_ids.h"
+#include "segment/fixed_word_ids.h"
 #include "segment/word_item.h"
 #include "tagging/fsa.h"
 
@@ -34,15 +34,15 @@ constexpr uint8_t kTagW = 37;   // "w"
 constexpr uint8_t kTagNoName = 60;  // beyond the map
 
 // Restores the process-wide special ids after a test changed them.
-class ScopedSpecialIds {
+class ScopedFixedIds {
 public:
-    ScopedSpecialIds() : saved(morvexa::SpecialIds()) {}
-    ~ScopedSpecialIds() { morvexa::SpecialIds() = saved; }
-    ScopedSpecialIds(const ScopedSpecialIds&) = delete;
-    ScopedSpecialIds& operator=(const ScopedSpecialIds&) = delete;
+    ScopedFixedIds() : saved(morvexa::FixedIds()) {}
+    ~ScopedFixedIds() { morvexa::FixedIds() = saved; }
+    ScopedFixedIds(const ScopedFixedIds&) = delete;
+    ScopedFixedIds& operator=(const ScopedFixedIds&) = delete;
 
 private:
-    morvexa::SpecialWordIds saved;
+    morvexa::FixedWordIds saved;
 };
 
 struct BareStores {
@@ -78,7 +78,7 @@ struct BareStores {
     }
 };
 
-struct ItemSpec {
+struct ItemShape {
     int32_t length;
     int32_t wordId;
     uint8_t tag;
@@ -86,23 +86,23 @@ struct ItemSpec {
 };
 
 // A sentence: the begin item, contiguous items of the given lengths, the end item.
-inline std::vector<morvexa::WordItem> MakeSentence(std::initializer_list<ItemSpec> specs) {
+inline std::vector<morvexa::WordItem> MakeSentence(std::initializer_list<ItemShape> shapes) {
     std::vector<morvexa::WordItem> items;
     morvexa::WordItem begin;
     begin.start = begin.end = 0;
     begin.mark = morvexa::kMarkSentenceBegin;
     items.push_back(begin);
     int32_t offset = 0;
-    for (const ItemSpec& spec : specs) {
+    for (const ItemShape& shape : shapes) {
         morvexa::WordItem item;
-        item.wordId = spec.wordId;
+        item.wordId = shape.wordId;
         item.start = offset;
-        item.end = offset + spec.length;
+        item.end = offset + shape.length;
         item.weight = 1.0 + offset;
-        item.tag = spec.tag;
-        item.mark = spec.mark;
+        item.tag = shape.tag;
+        item.mark = shape.mark;
         items.push_back(item);
-        offset += spec.length;
+        offset += shape.length;
     }
     morvexa::WordItem end;
     end.start = end.end = offset;

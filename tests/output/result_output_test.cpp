@@ -33,14 +33,14 @@ constexpr int32_t kZouId = 8;
 
 class OutputTest : public ::testing::Test {
 protected:
-    ScopedSpecialIds restoreIds;
+    ScopedFixedIds restoreIds;
     BareStores stores;
     morvexa::CTrie userDict;
     std::unique_ptr<morvexa::CMainSystem> engine = stores.Engine();
 
     void SetUp() override {
-        morvexa::SpecialWordIds& ids = morvexa::SpecialIds();
-        ids = morvexa::SpecialWordIds();
+        morvexa::FixedWordIds& ids = morvexa::FixedIds();
+        ids = morvexa::FixedWordIds();
         ids.sentenceEnd = kEndId;
         ids.number = kNumberId;
         ids.timeWord = kTimeId;
@@ -221,7 +221,7 @@ TEST_F(OutputTest, ReduplicationIsRefusedUnlessAllConditionsHold) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        morvexa::SpecialIds().numeralOne = c.numeralOne;
+        morvexa::FixedIds().numeralOne = c.numeralOne;
         morvexa::CTrie trie;
         if (c.userWord != nullptr) {
             ASSERT_EQ(trie.AddWord(c.userWord), 1);

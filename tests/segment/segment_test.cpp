@@ -11,7 +11,7 @@
 #include "lexicon/pdat.h"
 #include "lexicon/unigram.h"
 #include "segment/pre_process.h"
-#include "segment/special_ids.h"
+#include "segment/fixed_word_ids.h"
 
 namespace morvexa {
 namespace {
@@ -235,13 +235,13 @@ TEST(BestPath, SegmentsALatticeFromThePreProcessor) {
     const char* zhong = "\xD6\xD0";  // 中
     const char* guo = "\xB9\xFA";    // 国
     const char* jia = "\xBC\xD7";    // 甲, not a word
-    std::vector<std::string> words(kSpecialWords, kSpecialWords + 15);
+    std::vector<std::string> words(kFixedWords, kFixedWords + 15);
     words.emplace_back(zhong);
     words.emplace_back(guo);
     words.push_back(std::string(zhong) + guo);
     auto dict = std::make_unique<CPDAT>();
     ASSERT_EQ(dict->BuildFromWords(words, nullptr), 18);
-    ASSERT_TRUE(LookupSpecialIds([&](const char* w) { return dict->Lookup(w); }, SpecialIds()));
+    ASSERT_TRUE(LookupFixedWordIds([&](const char* w) { return dict->Lookup(w); }, FixedIds()));
     CCharset charset;
     CPreProcess pre(charset, *dict);
 

@@ -12,7 +12,7 @@
 
 #include "lexicon/context_stat.h"
 #include "lexicon/pos_table.h"
-#include "segment/special_ids.h"
+#include "segment/fixed_word_ids.h"
 
 namespace morvexa {
 namespace {
@@ -177,9 +177,9 @@ TEST(HmmTagger, FirstItemTakesItsFirstCandidateOrTheDefault) {
 
 class PlaceholderTest : public ::testing::Test {
 protected:
-    void SetUp() override { saved = SpecialIds(); }
-    void TearDown() override { SpecialIds() = saved; }
-    SpecialWordIds saved;
+    void SetUp() override { saved = FixedIds(); }
+    void TearDown() override { FixedIds() = saved; }
+    FixedWordIds saved;
 };
 
 TEST_F(PlaceholderTest, PlaceholderTakesItsMarkAsTagAndMarkF) {
@@ -189,7 +189,7 @@ TEST_F(PlaceholderTest, PlaceholderTakesItsMarkAsTagAndMarkF) {
     const CContextStat context = MakeContext(4, 10, 5, {{0, 1}, {1, 2}, {2, 3}});
     CHMMTagger tagger(&table, &context, kVocabulary, kDefaultTag);
 
-    SpecialIds().personName = 2;
+    FixedIds().personName = 2;
     std::vector<WordItem> items = MakeSentence({0, 2, 1, 2, 3});
     items[1].mark = 17;
     items[3].mark = 29;
@@ -202,7 +202,7 @@ TEST_F(PlaceholderTest, PlaceholderTakesItsMarkAsTagAndMarkF) {
     EXPECT_EQ(items[4].mark, 64);
 
     // Without a placeholder id, items without a word id are tagged normally.
-    SpecialIds().personName = -1;
+    FixedIds().personName = -1;
     items = MakeSentence({0, -1, 3});
     tagger.Tag(items.data(), 3);
     EXPECT_EQ(TagsOf(items), (std::vector<uint8_t>{0, kDefaultTag, 3}));

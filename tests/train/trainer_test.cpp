@@ -14,9 +14,9 @@
 #include "lexicon/unigram.h"
 #include "morvexa.h"
 #include "segment/pre_process.h"
-#include "segment/special_ids.h"
+#include "segment/fixed_word_ids.h"
 #include "tagging/fsa.h"
-#include "train/corpus.h"
+#include "train/tagged_text.h"
 #include "train/tag_design.h"
 #include "train/trainer.h"
 
@@ -109,7 +109,7 @@ TEST_F(TrainerTest, WritesExactCounts) {
     CPDAT dict;
     ASSERT_TRUE(dict.Load(Data("CoreDict.pdat").c_str()));
     // The special words come first, in lookup order.
-    for (int i = 0; i < 15; ++i) EXPECT_EQ(dict.Lookup(kSpecialWords[i]), i);
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(dict.Lookup(kFixedWords[i]), i);
     const int32_t begin = 0, end = 1;
     const int32_t we = dict.Lookup(kWe), like = dict.Lookup(kLike), read = dict.Lookup(kRead);
     const int32_t stop = dict.Lookup(kStop), wang = dict.Lookup(kWang), come = dict.Lookup(kCome);

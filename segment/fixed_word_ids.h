@@ -1,13 +1,13 @@
 // Ids of the core dictionary's special words, looked up once at
 // initialisation and read by segmentation, tagging and output.
-#ifndef MORVEXA_SEGMENT_SPECIAL_IDS_H
-#define MORVEXA_SEGMENT_SPECIAL_IDS_H
+#ifndef MORVEXA_SEGMENT_FIXED_WORD_IDS_H
+#define MORVEXA_SEGMENT_FIXED_WORD_IDS_H
 
 #include <cstdint>
 
 namespace morvexa {
 
-struct SpecialWordIds {
+struct FixedWordIds {
     int32_t sentenceBegin = -1;   // "始##始"
     int32_t sentenceEnd = -1;     // "末##末"
     int32_t stringWord = -1;      // "未##串"
@@ -27,17 +27,17 @@ struct SpecialWordIds {
 
 // The process-wide ids. Written only by initialisation (and by tests that
 // build stores by hand); read by every engine.
-SpecialWordIds& SpecialIds();
+FixedWordIds& FixedIds();
 
 // The fifteen special words as GBK byte strings, in lookup order (the order
 // of the fields above). The first nine must be in the core dictionary.
-extern const char* const kSpecialWords[15];
-constexpr int kRequiredSpecialWords = 9;
+extern const char* const kFixedWords[15];
+constexpr int kRequiredFixedWords = 9;
 
 // Looks every special word up with `lookup` (exact match, -1 when absent) and
 // fills `ids` in field order. Returns false when a required word is missing.
 template <class Lookup>
-bool LookupSpecialIds(Lookup&& lookup, SpecialWordIds& ids) {
+bool LookupFixedWordIds(Lookup&& lookup, FixedWordIds& ids) {
     int32_t* fields[15] = {&ids.sentenceBegin, &ids.sentenceEnd, &ids.stringWord,
                            &ids.personName, &ids.placeName, &ids.organisation,
                            &ids.timeWord, &ids.number, &ids.properNoun,
@@ -46,8 +46,8 @@ bool LookupSpecialIds(Lookup&& lookup, SpecialWordIds& ids) {
                            &ids.numeralOne};
     bool complete = true;
     for (int i = 0; i < 15; ++i) {
-        *fields[i] = lookup(kSpecialWords[i]);
-        if (i < kRequiredSpecialWords && *fields[i] < 0) complete = false;
+        *fields[i] = lookup(kFixedWords[i]);
+        if (i < kRequiredFixedWords && *fields[i] < 0) complete = false;
     }
     return complete;
 }

@@ -1,4 +1,4 @@
-#include "train/corpus.h"
+#include "train/tagged_text.h"
 
 #include <cctype>
 #include <fstream>

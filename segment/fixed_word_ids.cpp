@@ -1,11 +1,11 @@
 // Special words of the core dictionary (GBK bytes).
-#include "segment/special_ids.h"
+#include "segment/fixed_word_ids.h"
 
 namespace morvexa {
 
 // Written with hexadecimal escapes so that the source stays UTF-8 while the
 // strings are the GBK bytes the dictionary holds.
-const char* const kSpecialWords[15] = {
+const char* const kFixedWords[15] = {
     "\xCA\xBC##\xCA\xBC",  // 始##始
     "\xC4\xA9##\xC4\xA9",  // 末##末
     "\xCE\xB4##\xB4\xAE",  // 未##串
@@ -23,8 +23,8 @@ const char* const kSpecialWords[15] = {
     "\xD2\xBB",  // 一
 };
 
-SpecialWordIds& SpecialIds() {
-    static SpecialWordIds ids;
+FixedWordIds& FixedIds() {
+    static FixedWordIds ids;
     return ids;
 }
 
