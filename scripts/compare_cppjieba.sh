@@ -23,9 +23,9 @@
 # as a whole run of the program and as the library's analysis alone
 # (bench/segment_bench). Peer timings are the best of $PASSES passes.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
+# shellcheck source=lib/build_tool.sh
+source "$(dirname "$0")/lib/build_tool.sh"
 shared="${MORVEXA_SHARED_DIR:-$root/../shared}/data/pku-test"
-build="${MORVEXA_BUILD_DIR:-$root/build}"
 peers="${MORVEXA_PEERS_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/morvexa-peers}"
 version="${NODEJIEBA_VERSION:-3.5.8}"
 passes="${PASSES:-3}"
@@ -82,13 +82,8 @@ cppjieba="$pkg/submodules/cppjieba"
 
 # --- Morvexa (the benchmarks need libbenchmark-dev), in an existing build directory's own type, else Release
 "$root/scripts/deps.sh"
-if [ -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" >/dev/null
-else
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-cmake --build "$build" --target morvexa_tool segment_bench -j"$jobs" >/dev/null
-m="$build/morvexa"
+configure_build
+build_tool segment_bench
 echo "morvexa build type: $(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")" >&2
 
 work="$(mktemp -d)"

@@ -5,22 +5,16 @@
 #   scripts/compare_jieba.sh
 # Installs the Debian package python3-jieba when it is missing (needs root).
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
+# shellcheck source=lib/build_tool.sh
+source "$(dirname "$0")/lib/build_tool.sh"
 shared="${MORVEXA_SHARED_DIR:-$root/../shared}/data/pku-test"
-build="${MORVEXA_BUILD_DIR:-$root/build}"
 py=/usr/bin/python3
 if ! "$py" -c 'import jieba' 2>/dev/null; then
   echo "installing python3-jieba" >&2
   DEBIAN_FRONTEND=noninteractive apt-get install -y python3-jieba >/dev/null
 fi
-# An existing build directory keeps its own build type.
-if [ -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" >/dev/null
-else
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-cmake --build "$build" --target morvexa_tool -j"$(nproc)" >/dev/null
-m="$build/morvexa"
+configure_build
+build_tool
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 iconv -f gbk -t utf-8 "$shared/pku_test.txt" > "$work/pku_test.txt"

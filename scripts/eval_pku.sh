@@ -3,17 +3,11 @@
 # held-out split of the training corpus (train on days 1-25, test on 26-31):
 #   scripts/eval_pku.sh [--held-out]
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
+# shellcheck source=lib/build_tool.sh
+source "$(dirname "$0")/lib/build_tool.sh"
 shared="${MORVEXA_SHARED_DIR:-$root/../shared}/data"
-build="${MORVEXA_BUILD_DIR:-$root/build}"
-# An existing build directory keeps its own build type.
-if [ -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" >/dev/null
-else
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-cmake --build "$build" --target morvexa_tool -j"$(nproc)" >/dev/null
-m="$build/morvexa"
+configure_build
+build_tool
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 iconv -f gbk -t utf-8 "$shared/pku-test/pku_test.txt" > "$work/pku_test.txt"
