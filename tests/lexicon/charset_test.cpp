@@ -10,10 +10,13 @@
 
 #include "lexicon/text_file.h"
 #include "support/scratch_file.h"
+#include "support/store_file_cases.h"
 
 namespace morvexa {
 namespace {
 
+using morvexa_test::DamagedFileCase;
+using morvexa_test::ExpectDamagedFilesRefused;
 using morvexa_test::ScratchFile;
 
 // A class pattern that differs between neighbouring codes and between the
@@ -73,31 +76,19 @@ TEST(CCharsetTest, CodesOutsideTheTableHaveClassMinusOne) {
 }
 
 TEST(CCharsetTest, FilesOfTheWrongSizeAreRefusedAndLeaveTheTableUnchanged) {
-    const struct {
-        const char* what;
-        std::vector<uint8_t> bytes;
-    } cases[] = {
+    const std::vector<DamagedFileCase> cases = {
         {"empty file", {}},
         {"header only", CharsetFile(1, 0)},
         {"one class byte short", CharsetFile(1, kCharCodeCount - 1)},
         {"one byte too many", CharsetFile(1, kCharCodeCount + 1)},
     };
-    ScratchFile good(".type");
-    ASSERT_TRUE(WriteFileBytes(good.path(), CharsetFile(5, kCharCodeCount)));
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        CCharset table;
-        ASSERT_TRUE(table.Load(good.path()));
-        ScratchFile bad("_bad.type");
-        ASSERT_TRUE(WriteFileBytes(bad.path(), c.bytes));
-        EXPECT_FALSE(table.Load(bad.path()));
-        ExpectSampleClasses(table);
-        EXPECT_EQ(table.Header(), 5);
-    }
-    CCharset table;
-    ASSERT_TRUE(table.Load(good.path()));
-    EXPECT_FALSE(table.Load("/nonexistent/dir/charset.type"));
-    ExpectSampleClasses(table);
+    ExpectDamagedFilesRefused<CCharset>(
+        CharsetFile(5, kCharCodeCount), cases, ".type",
+        [](CCharset& table, const char* path) { return table.Load(path); },
+        [](const CCharset& table) {
+            ExpectSampleClasses(table);
+            EXPECT_EQ(table.Header(), 5);
+        });
 }
 
 }  // namespace

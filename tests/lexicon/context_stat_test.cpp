@@ -12,10 +12,13 @@
 
 #include "lexicon/text_file.h"
 #include "support/scratch_file.h"
+#include "support/store_file_cases.h"
 
 namespace morvexa {
 namespace {
 
+using morvexa_test::DamagedFileCase;
+using morvexa_test::ExpectDamagedFilesRefused;
 using morvexa_test::ScratchFile;
 
 constexpr double kFloor = 0.00001;
@@ -157,10 +160,7 @@ TEST(CContextStatTest, DamagedFilesAreRefusedAndLeaveTheTableUnchanged) {
     truncated.pop_back();
     std::vector<uint8_t> overlong = CtxFile(3, {}, kGrandTotal, kTotals, kCounts);
     overlong.push_back(0);
-    const struct {
-        const char* what;
-        std::vector<uint8_t> bytes;
-    } cases[] = {
+    const std::vector<DamagedFileCase> cases = {
         {"empty file", {}},
         {"count byte only", {3}},
         {"last count cut short", truncated},
@@ -171,21 +171,10 @@ TEST(CContextStatTest, DamagedFilesAreRefusedAndLeaveTheTableUnchanged) {
         {"negative transition count", CtxFile(3, {}, kGrandTotal, kTotals, {0, 5, 2, 4, 4, 4, 0, -30, 60})},
         {"grand total 0 with tag totals", CtxFile(3, {}, 0, kTotals, kCounts)},
     };
-    ScratchFile good(".ctx");
-    ASSERT_TRUE(WriteFileBytes(good.path(), CtxFile(3, {}, kGrandTotal, kTotals, kCounts)));
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        CContextStat table;
-        ASSERT_TRUE(table.Load(good.path(), false));
-        ScratchFile bad("_bad.ctx");
-        ASSERT_TRUE(WriteFileBytes(bad.path(), c.bytes));
-        EXPECT_FALSE(table.Load(bad.path(), false));
-        ExpectSampleTable(table);
-    }
-    CContextStat table;
-    ASSERT_TRUE(table.Load(good.path(), false));
-    EXPECT_FALSE(table.Load("/nonexistent/dir/nr.ctx", false));
-    ExpectSampleTable(table);
+    ExpectDamagedFilesRefused<CContextStat>(
+        CtxFile(3, {}, kGrandTotal, kTotals, kCounts), cases, ".ctx",
+        [](CContextStat& table, const char* path) { return table.Load(path, false); },
+        [](const CContextStat& table) { ExpectSampleTable(table); });
 }
 
 TEST(CContextStatTest, AssignChecksShapeAndNames) {

@@ -10,10 +10,13 @@
 #include "lexicon/text_file.h"
 #include "lexicon/unigram.h"
 #include "support/scratch_file.h"
+#include "support/store_file_cases.h"
 
 namespace morvexa {
 namespace {
 
+using morvexa_test::DamagedFileCase;
+using morvexa_test::ExpectDamagedFilesRefused;
 using morvexa_test::ScratchFile;
 
 std::vector<uint8_t> Int32s(const std::vector<int32_t>& values) {
@@ -77,10 +80,7 @@ TEST(CUnigramTest, DamagedFilesAreRefusedAndLeaveTheTableUnchanged) {
     truncated.pop_back();
     std::vector<uint8_t> overlong = Int32s(kUnigramFile);
     overlong.push_back(0);
-    const struct {
-        const char* what;
-        std::vector<uint8_t> bytes;
-    } cases[] = {
+    const std::vector<DamagedFileCase> cases = {
         {"empty file", {}},
         {"header cut short", Int32s({3, 3})},
         {"last frequency cut short", truncated},
@@ -92,21 +92,10 @@ TEST(CUnigramTest, DamagedFilesAreRefusedAndLeaveTheTableUnchanged) {
         {"negative frequency", Int32s({3, 3, 100, 10, -20, 70, 5})},
         {"negative total", Int32s({3, 3, -100, 10, 20, 70, 5})},
     };
-    ScratchFile good(".unig");
-    ASSERT_TRUE(WriteFileBytes(good.path(), Int32s(kUnigramFile)));
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        CUnigram table;
-        ASSERT_TRUE(table.Load(good.path()));
-        ScratchFile bad("_bad.unig");
-        ASSERT_TRUE(WriteFileBytes(bad.path(), c.bytes));
-        EXPECT_FALSE(table.Load(bad.path()));
-        ExpectSampleUnigram(table);
-    }
-    CUnigram table;
-    ASSERT_TRUE(table.Load(good.path()));
-    EXPECT_FALSE(table.Load("/nonexistent/dir/CoreDict.unig"));
-    ExpectSampleUnigram(table);
+    ExpectDamagedFilesRefused<CUnigram>(
+        Int32s(kUnigramFile), cases, ".unig",
+        [](CUnigram& table, const char* path) { return table.Load(path); },
+        [](const CUnigram& table) { ExpectSampleUnigram(table); });
 }
 
 // ---- bigram ----
@@ -246,10 +235,7 @@ TEST(CBigramTest, DamagedFilesAreRefusedAndLeaveTheTableUnchanged) {
     truncated.pop_back();
     std::vector<uint8_t> overlong = BigFile(4, 5, kPairs, kRanges);
     overlong.push_back(0);
-    const struct {
-        const char* what;
-        std::vector<uint8_t> bytes;
-    } cases[] = {
+    const std::vector<DamagedFileCase> cases = {
         {"empty file", {}},
         {"header cut short", Int32s({4})},
         {"last range cut short", truncated},
@@ -266,22 +252,13 @@ TEST(CBigramTest, DamagedFilesAreRefusedAndLeaveTheTableUnchanged) {
         {"decreasing nextId in a run", BigFile(4, 5, {{3, 11}, {1, 13}, {4, 14}, {0, 7}}, kRanges)},
         {"negative pair count value", BigFile(4, 5, {{1, 11}, {3, -13}, {4, 14}, {0, 7}}, kRanges)},
     };
-    ScratchFile good(".big");
-    ASSERT_TRUE(WriteFileBytes(good.path(), BigFile(4, 5, kPairs, kRanges)));
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        CBigram table;
-        ASSERT_TRUE(table.Load(good.path()));
-        ScratchFile bad("_bad.big");
-        ASSERT_TRUE(WriteFileBytes(bad.path(), c.bytes));
-        EXPECT_FALSE(table.Load(bad.path()));
-        EXPECT_EQ(table.WordCount(), 5);
-        ExpectSampleBigram(table);
-    }
-    CBigram table;
-    ASSERT_TRUE(table.Load(good.path()));
-    EXPECT_FALSE(table.Load("/nonexistent/dir/BiWord.big"));
-    ExpectSampleBigram(table);
+    ExpectDamagedFilesRefused<CBigram>(
+        BigFile(4, 5, kPairs, kRanges), cases, ".big",
+        [](CBigram& table, const char* path) { return table.Load(path); },
+        [](const CBigram& table) {
+            EXPECT_EQ(table.WordCount(), 5);
+            ExpectSampleBigram(table);
+        });
 }
 
 }  // namespace

@@ -10,10 +10,13 @@
 
 #include "lexicon/text_file.h"
 #include "support/scratch_file.h"
+#include "support/store_file_cases.h"
 
 namespace morvexa {
 namespace {
 
+using morvexa_test::DamagedFileCase;
+using morvexa_test::ExpectDamagedFilesRefused;
 using morvexa_test::ScratchFile;
 
 struct RawEntry {
@@ -129,10 +132,7 @@ TEST(CPOSTest, DamagedFilesAreRefusedAndLeaveTheTableUnchanged) {
     truncated.pop_back();
     std::vector<uint8_t> overlong = PosFile(4, 3, kEntries, kSpans);
     overlong.push_back(0);
-    const struct {
-        const char* what;
-        std::vector<uint8_t> bytes;
-    } cases[] = {
+    const std::vector<DamagedFileCase> cases = {
         {"empty file", {}},
         {"header cut short", {4, 0, 0, 0, 3, 0}},
         {"last span cut short", truncated},
@@ -147,24 +147,13 @@ TEST(CPOSTest, DamagedFilesAreRefusedAndLeaveTheTableUnchanged) {
         {"span first below -1", PosFile(4, 3, kEntries, {{-2, 1}, {-1, 0}, {3, 1}})},
         {"negative frequency", PosFile(4, 3, {{5, 10}, {7, -90}, {2, 1}, {9, 4}}, kSpans)},
     };
-
-    ScratchFile good(".pos");
-    ASSERT_TRUE(WriteFileBytes(good.path(), PosFile(4, 3, kEntries, kSpans)));
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        CPOS table;
-        ASSERT_TRUE(table.Load(good.path()));
-        ScratchFile bad("_bad.pos");
-        ASSERT_TRUE(WriteFileBytes(bad.path(), c.bytes));
-        EXPECT_FALSE(table.Load(bad.path()));
-        EXPECT_EQ(table.WordCount(), 3);
-        ExpectSampleTable(table);
-    }
-
-    CPOS table;
-    ASSERT_TRUE(table.Load(good.path()));
-    EXPECT_FALSE(table.Load("/nonexistent/dir/CoreDict.pos"));
-    ExpectSampleTable(table);
+    ExpectDamagedFilesRefused<CPOS>(
+        PosFile(4, 3, kEntries, kSpans), cases, ".pos",
+        [](CPOS& table, const char* path) { return table.Load(path); },
+        [](const CPOS& table) {
+            EXPECT_EQ(table.WordCount(), 3);
+            ExpectSampleTable(table);
+        });
 }
 
 TEST(CPOSTest, AssignRefusesSpansOutsideEntries) {
