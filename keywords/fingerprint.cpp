@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "keywords/keywords.h"
+
 namespace morvexa {
 
 namespace {
@@ -11,10 +13,9 @@ constexpr int32_t kTextsPerEnd = 6;
 // Appends the keyword's text to buffer at *used, cut at kFingerprintTextBytes.
 void AppendKeyword(const char* text, size_t textLength, const WordResult& keyword, char* buffer,
                    size_t* used) {
-    if (keyword.start < 0 || keyword.length <= 0) return;
+    if (!RecordInText(keyword, textLength)) return;
     const size_t start = static_cast<size_t>(keyword.start);
     const size_t length = static_cast<size_t>(keyword.length);
-    if (start > textLength || length > textLength - start) return;
     const size_t room = static_cast<size_t>(kFingerprintTextBytes) - *used;
     const size_t take = length < room ? length : room;
     std::memcpy(buffer + *used, text + start, take);

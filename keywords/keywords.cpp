@@ -11,14 +11,6 @@ namespace {
 
 constexpr uint8_t kNoTag = 255;
 
-// True when the record names a non-empty byte range inside a text of
-// textLength bytes.
-bool RangeInText(const WordResult& record, size_t textLength) {
-    return record.start >= 0 && record.length > 0 &&
-           static_cast<size_t>(record.start) <= textLength &&
-           static_cast<size_t>(record.length) <= textLength - static_cast<size_t>(record.start);
-}
-
 }  // namespace
 
 int32_t KeywordWeight(int32_t count, uint8_t tagIndex, int32_t length) {
@@ -50,7 +42,7 @@ int32_t ExtractKeywords(const char* text, int32_t recordCount, const WordResult*
     // that of the latest occurrence.
     for (int32_t i = 0; i < recordCount; ++i) {
         const WordResult& record = records[i];
-        if (!RangeInText(record, textLength)) continue;
+        if (!RecordInText(record, textLength)) continue;
         const int32_t added = counter.AddEntry(text + record.start,
                                                static_cast<uint32_t>(record.length), record.tag);
         if (added == 1) keywords[written++] = record;

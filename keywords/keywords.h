@@ -3,6 +3,7 @@
 #ifndef MORVEXA_KEYWORDS_KEYWORDS_H
 #define MORVEXA_KEYWORDS_KEYWORDS_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "morvexa.h"
@@ -25,6 +26,14 @@ class CPOSmap;
 // or keywordCount is null; otherwise 1 with *keywordCount records written.
 int32_t ExtractKeywords(const char* text, int32_t recordCount, const WordResult* records,
                         WordResult* keywords, int32_t* keywordCount, const CPOSmap* tagMap);
+
+// True when the record names a non-empty byte range inside a text of
+// `textLength` bytes.
+inline bool RecordInText(const WordResult& record, size_t textLength) {
+    return record.start >= 0 && record.length > 0 &&
+           static_cast<size_t>(record.start) <= textLength &&
+           static_cast<size_t>(record.length) <= textLength - static_cast<size_t>(record.start);
+}
 
 // The weight of a word counted `count` times with tag code `tagIndex` and
 // `length` bytes long; integer divisions.
