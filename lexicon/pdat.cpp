@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "lexicon/char_code.h"
+#include "lexicon/text_file.h"
 
 namespace morvexa {
 
@@ -24,18 +25,6 @@ constexpr int32_t kMaxTransitionCode = 65535;
 // Largest child offset a loaded file may hold: offset + transition code must
 // stay within int32.
 constexpr int32_t kMaxOffset = std::numeric_limits<int32_t>::max() - kMaxTransitionCode;
-
-bool IsBlank(unsigned char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// First whitespace-delimited token of a NUL-terminated line; empty if none.
-std::string FirstToken(const char* line) {
-    while (*line != '\0' && IsBlank(static_cast<unsigned char>(*line))) ++line;
-    const char* end = line;
-    while (*end != '\0' && !IsBlank(static_cast<unsigned char>(*end))) ++end;
-    return std::string(line, end);
-}
 
 bool IsAccepted(const std::string& token, const CPDAT* exclude) {
     return !token.empty() && (exclude == nullptr || exclude->Lookup(token.c_str()) < 0);

@@ -10,10 +10,6 @@ namespace morvexa {
 
 namespace {
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualIgnoringAsciiCase(const std::string& stored, const char* name) {
@@ -24,18 +20,11 @@ bool EqualIgnoringAsciiCase(const std::string& stored, const char* name) {
     return name[i] == '\0';
 }
 
-// First whitespace-delimited token of a line piece (empty if none).
-std::string FirstToken(const char* line) {
-    const char* begin = line;
-    while (*begin != '\0' && IsBlank(*begin)) ++begin;
-    const char* end = begin;
-    while (*end != '\0' && !IsBlank(*end)) ++end;
-    return std::string(begin, end);
-}
-
 bool NameIsValid(const std::string& name) {
     if (name.empty() || name.size() > static_cast<size_t>(kMaxTagNameBytes)) return false;
-    return std::none_of(name.begin(), name.end(), [](char c) { return c == '\0' || IsBlank(c); });
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        return c == '\0' || IsBlankByte(static_cast<unsigned char>(c));
+    });
 }
 
 }  // namespace

@@ -33,6 +33,22 @@ int32_t CountLines(FILE* file) {
     return count;
 }
 
+TextToken NextToken(const char** cursor) {
+    const char* p = *cursor;
+    while (*p != '\0' && IsBlankByte(static_cast<unsigned char>(*p))) ++p;
+    TextToken token;
+    token.text = p;
+    while (*p != '\0' && !IsBlankByte(static_cast<unsigned char>(*p))) ++p;
+    token.length = static_cast<size_t>(p - token.text);
+    *cursor = p;
+    return token;
+}
+
+std::string FirstToken(const char* line) {
+    const TextToken token = NextToken(&line);
+    return std::string(token.text, token.length);
+}
+
 bool ReadFileBytes(const char* path, std::vector<uint8_t>* bytes) {
     if (path == nullptr || bytes == nullptr) return false;
     FILE* file = std::fopen(path, "rb");

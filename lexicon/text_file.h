@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace morvexa {
@@ -36,6 +37,24 @@ bool ReadFileBytes(const char* path, std::vector<uint8_t>* bytes);
 // Creates or empties the file at `path` and writes `bytes` into it. Returns
 // false when the file cannot be created or fully written.
 bool WriteFileBytes(const char* path, const std::vector<uint8_t>& bytes);
+
+// White space in word lists and tag files: space, \t, \n, \v, \f and \r.
+inline bool IsBlankByte(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// A token of a line: `length` bytes at `text`.
+struct TextToken {
+    const char* text = nullptr;
+    size_t length = 0;
+};
+
+// Next white-space-delimited token of the NUL-terminated line at *cursor;
+// moves *cursor just past it. The length is 0 when no token is left.
+TextToken NextToken(const char** cursor);
+
+// First white-space-delimited token of a NUL-terminated line; empty if none.
+std::string FirstToken(const char* line);
 
 // Little-endian int32 at `p` (no alignment needed).
 inline int32_t GetLE32(const uint8_t* p) {

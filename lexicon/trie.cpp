@@ -1,6 +1,7 @@
 #include "lexicon/trie.h"
 
 #include "lexicon/char_code.h"
+#include "lexicon/text_file.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,27 +14,6 @@ namespace {
 
 constexpr const char kDefaultTag[] = "n";
 constexpr long kFileHeaderBytes = 20;
-
-bool IsBlank(unsigned char b) {
-    return b == ' ' || b == '\t' || b == '\n' || b == '\r' || b == '\v' || b == '\f';
-}
-
-struct Token {
-    const char* text = nullptr;
-    size_t length = 0;
-};
-
-// Next white-space-delimited token from *cursor; length 0 when none is left.
-Token NextToken(const char** cursor) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(*cursor);
-    while (*p != 0 && IsBlank(*p)) ++p;
-    Token token;
-    token.text = reinterpret_cast<const char*>(p);
-    while (*p != 0 && !IsBlank(*p)) ++p;
-    token.length = static_cast<size_t>(reinterpret_cast<const char*>(p) - token.text);
-    *cursor = reinterpret_cast<const char*>(p);
-    return token;
-}
 
 // Length of s, counting at most limit bytes.
 size_t BoundedLength(const char* s, size_t limit) {
@@ -172,8 +152,8 @@ int32_t CTrie::InsertWord(const char* word, uint32_t length, const char* tag, in
 int32_t CTrie::Insert(const char* line, int32_t id, int32_t start) {
     if (!nodes.Valid(start) || line == nullptr) return 0;
     const char* cursor = line;
-    const Token word = NextToken(&cursor);
-    const Token tag = NextToken(&cursor);
+    const TextToken word = NextToken(&cursor);
+    const TextToken tag = NextToken(&cursor);
     if (word.length == 0 || word.length > static_cast<size_t>(kMaxTokenBytes)) return 0;
     if (tag.length > static_cast<size_t>(kMaxTagBytes)) return 0;
     char tagField[8] = {};
@@ -213,7 +193,7 @@ int32_t CTrie::Import(const char* path) {
     char line[kImportPieceBytes + 1];
     while (std::fgets(line, sizeof line, file) != nullptr) {
         const char* cursor = line;
-        const Token word = NextToken(&cursor);
+        const TextToken word = NextToken(&cursor);
         if (word.length == 0) continue;
         if (Find(word.text, static_cast<uint32_t>(word.length)) >= 0) continue;
         if (Insert(line, wordCount, root) != 0) ++wordCount;
