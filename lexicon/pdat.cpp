@@ -12,9 +12,6 @@
 
 namespace morvexa {
 
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
-              "dictionary files are read and written as raw little-endian int32");
-
 namespace {
 
 constexpr size_t kLineBufferBytes = 3072;
@@ -260,22 +257,6 @@ private:
     int32_t maxIndex_ = 0;
 };
 
-bool ReadExact(std::FILE* file, void* data, size_t bytes) {
-    return std::fread(data, 1, bytes, file) == bytes;
-}
-
-bool WriteExact(std::FILE* file, const void* data, size_t bytes) {
-    return std::fwrite(data, 1, bytes, file) == bytes;
-}
-
-// Size of an open file in bytes, or -1.
-int64_t FileSize(std::FILE* file) {
-    if (std::fseek(file, 0, SEEK_END) != 0) return -1;
-    const long size = std::ftell(file);
-    if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) return -1;
-    return size;
-}
-
 bool IsValidCell(const PdatCell& cell, int32_t maxIndex, int32_t wordCount) {
     if (cell.check < kRootParent || cell.check > maxIndex) return false;
     if (cell.id < kNoWord || cell.id >= wordCount) return false;
@@ -394,56 +375,55 @@ int32_t CPDAT::SingleCharId(uint32_t code) const {
 }
 
 bool CPDAT::Load(const char* path) {
-    if (path == nullptr) return false;
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return false;
-
-    bool ok = false;
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(path, &bytes) || bytes.size() < static_cast<size_t>(kPdatHeaderBytes)) return false;
+    const uint8_t* p = bytes.data();
     std::vector<int32_t> map(kCharCodeCount);
-    int32_t counts[2] = {0, 0};  // maxIndex, wordCount
-    std::unique_ptr<PdatCell[]> loaded;
-    const int64_t size = FileSize(file);
-    if (size >= kPdatHeaderBytes && ReadExact(file, map.data(), map.size() * sizeof(int32_t)) &&
-        ReadExact(file, counts, sizeof counts)) {
-        const int32_t newMaxIndex = counts[0];
-        const int32_t newWordCount = counts[1];
-        const bool mapValid = std::all_of(map.begin(), map.end(), [](int32_t transition) {
-            return transition >= -1 && transition <= kMaxTransitionCode;
-        });
-        const bool countsValid =
-            newMaxIndex >= -1 && newWordCount >= 0 &&
-            size == kPdatHeaderBytes + 12 * (static_cast<int64_t>(newMaxIndex) + 1);
-        if (mapValid && countsValid) {
-            const size_t cellCount = static_cast<size_t>(newMaxIndex + 1);
-            if (cellCount > 0) loaded.reset(new PdatCell[cellCount]);
-            ok = cellCount == 0 || ReadExact(file, loaded.get(), cellCount * sizeof(PdatCell));
-            for (size_t i = 0; ok && i < cellCount; ++i) {
-                ok = IsValidCell(loaded[i], newMaxIndex, newWordCount);
-            }
-        }
+    for (int32_t& transition : map) {
+        transition = GetLE32(p);
+        p += 4;
+        if (transition < -1 || transition > kMaxTransitionCode) return false;
     }
-    std::fclose(file);
-    if (!ok) return false;
+    const int32_t newMaxIndex = GetLE32(p);
+    const int32_t newWordCount = GetLE32(p + 4);
+    p += 8;
+    if (newMaxIndex < -1 || newWordCount < 0) return false;
+    const size_t cellCount = static_cast<size_t>(static_cast<int64_t>(newMaxIndex) + 1);
+    if (bytes.size() != static_cast<size_t>(kPdatHeaderBytes) + sizeof(PdatCell) * cellCount) return false;
+
+    std::unique_ptr<PdatCell[]> loaded;
+    if (cellCount > 0) loaded.reset(new PdatCell[cellCount]);
+    for (size_t i = 0; i < cellCount; ++i) {
+        PdatCell& cell = loaded[i];
+        cell.base = GetLE32(p);
+        cell.check = GetLE32(p + 4);
+        cell.id = GetLE32(p + 8);
+        p += sizeof(PdatCell);
+        if (!IsValidCell(cell, newMaxIndex, newWordCount)) return false;
+    }
 
     std::copy(map.begin(), map.end(), codeMap);
     cells = std::move(loaded);
-    maxIndex = counts[0];
+    maxIndex = newMaxIndex;
     capacity = maxIndex + 1;
-    wordCount = counts[1];
+    wordCount = newWordCount;
     return true;
 }
 
 bool CPDAT::Save(const char* path) const {
-    if (path == nullptr) return false;
-    std::FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) return false;
     const int32_t savedMaxIndex = cells ? maxIndex : -1;
-    const int32_t counts[2] = {savedMaxIndex, wordCount};
-    bool ok = WriteExact(file, codeMap, sizeof codeMap) && WriteExact(file, counts, sizeof counts);
-    if (ok && savedMaxIndex >= 0) {
-        ok = WriteExact(file, cells.get(), static_cast<size_t>(savedMaxIndex + 1) * sizeof(PdatCell));
+    const size_t cellCount = static_cast<size_t>(savedMaxIndex + 1);
+    std::vector<uint8_t> bytes;
+    bytes.reserve(static_cast<size_t>(kPdatHeaderBytes) + sizeof(PdatCell) * cellCount);
+    for (int32_t transition : codeMap) AppendLE32(&bytes, transition);
+    AppendLE32(&bytes, savedMaxIndex);
+    AppendLE32(&bytes, wordCount);
+    for (size_t i = 0; i < cellCount; ++i) {
+        AppendLE32(&bytes, cells[i].base);
+        AppendLE32(&bytes, cells[i].check);
+        AppendLE32(&bytes, cells[i].id);
     }
-    return std::fclose(file) == 0 && ok;
+    return WriteFileBytes(path, bytes);
 }
 
 int32_t CPDAT::Build(const char* path, const CPDAT* exclude) {

@@ -13,7 +13,7 @@ namespace morvexa {
 namespace {
 
 constexpr const char kDefaultTag[] = "n";
-constexpr long kFileHeaderBytes = 20;
+constexpr size_t kFileHeaderBytes = 20;
 
 // Length of s, counting at most limit bytes.
 size_t BoundedLength(const char* s, size_t limit) {
@@ -300,14 +300,23 @@ void CTrie::CopyTag(char* dest, int32_t n) const {
 
 bool CTrie::Save(const char* path) const {
     if (wordCount == 0 || path == nullptr) return false;
-    std::FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) return false;
-    const int32_t header[5] = {wordCount, deletedCount, root, nodes.Count(), nodes.Capacity()};
-    bool ok = std::fwrite(header, sizeof header, 1, file) == 1;
     const size_t count = static_cast<size_t>(nodes.Count());
-    if (ok && count > 0) ok = std::fwrite(nodes.Data(), sizeof(TrieNode), count, file) == count;
-    if (std::fclose(file) != 0) ok = false;
-    return ok;
+    std::vector<uint8_t> bytes;
+    bytes.reserve(kFileHeaderBytes + sizeof(TrieNode) * count);
+    for (int32_t value : {wordCount, deletedCount, root, nodes.Count(), nodes.Capacity()}) {
+        AppendLE32(&bytes, value);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const TrieNode& node = nodes.Data()[i];
+        AppendLE32(&bytes, node.code);
+        AppendLE32(&bytes, node.childCount);
+        AppendLE32(&bytes, node.firstChild);
+        AppendLE32(&bytes, node.wordId);
+        bytes.insert(bytes.end(), node.tag, node.tag + sizeof node.tag);
+        AppendLE32(&bytes, node.nextSibling);
+        AppendLE32(&bytes, node.insertCount);
+    }
+    return WriteFileBytes(path, bytes);
 }
 
 namespace {
@@ -345,43 +354,43 @@ bool NodesFormTree(const TrieNode* items, int32_t count, int32_t root, int32_t w
 }  // namespace
 
 bool CTrie::Load(const char* path) {
-    if (path == nullptr) return false;
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return false;
-
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    const long fileSize = ok ? std::ftell(file) : -1;
-    ok = ok && fileSize >= kFileHeaderBytes && std::fseek(file, 0, SEEK_SET) == 0;
-    int32_t header[5] = {};
-    ok = ok && std::fread(header, sizeof header, 1, file) == 1;
-    const int32_t newWordCount = header[0];
-    const int32_t newDeleted = header[1];
-    const int32_t newRoot = header[2];
-    const int32_t newCount = header[3];
-    const int32_t newCapacity = header[4];
-    ok = ok && newWordCount > 0 && newDeleted >= 0 && newCount > 0 && newCapacity >= newCount &&
-         newRoot >= 0 && newRoot < newCount &&
-         static_cast<long>(newCount) <= (fileSize - kFileHeaderBytes) / static_cast<long>(sizeof(TrieNode));
-    if (!ok) {
-        std::fclose(file);
-        return false;
-    }
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(path, &bytes) || bytes.size() < kFileHeaderBytes) return false;
+    const uint8_t* p = bytes.data();
+    const int32_t newWordCount = GetLE32(p);
+    const int32_t newDeleted = GetLE32(p + 4);
+    const int32_t newRoot = GetLE32(p + 8);
+    const int32_t newCount = GetLE32(p + 12);
+    const int32_t newCapacity = GetLE32(p + 16);
+    p += kFileHeaderBytes;
+    const bool headerValid =
+        newWordCount > 0 && newDeleted >= 0 && newCount > 0 && newCapacity >= newCount && newRoot >= 0 &&
+        newRoot < newCount &&
+        static_cast<size_t>(newCount) <= (bytes.size() - kFileHeaderBytes) / sizeof(TrieNode);
+    if (!headerValid) return false;
 
     // Spare room beyond one growth step is never needed, so a huge stored
     // capacity is not allocated.
     int32_t allocated = newCapacity;
     if (allocated - newCount > CNodeArray::kGrowStep) allocated = newCount + CNodeArray::kGrowStep;
     TrieNode* storage = new (std::nothrow) TrieNode[static_cast<size_t>(allocated)]();
-    ok = storage != nullptr &&
-         std::fread(storage, sizeof(TrieNode), static_cast<size_t>(newCount), file) ==
-             static_cast<size_t>(newCount);
-    std::fclose(file);
-    ok = ok && NodesFormTree(storage, newCount, newRoot, newWordCount);
-    if (!ok) {
+    if (storage == nullptr) return false;
+    for (int32_t i = 0; i < newCount; ++i) {
+        TrieNode& node = storage[i];
+        node.code = GetLE32(p);
+        node.childCount = GetLE32(p + 4);
+        node.firstChild = GetLE32(p + 8);
+        node.wordId = GetLE32(p + 12);
+        std::memcpy(node.tag, p + 16, sizeof node.tag);
+        node.tag[7] = '\0';
+        node.nextSibling = GetLE32(p + 24);
+        node.insertCount = GetLE32(p + 28);
+        p += sizeof(TrieNode);
+    }
+    if (!NodesFormTree(storage, newCount, newRoot, newWordCount)) {
         delete[] storage;
         return false;
     }
-    for (int32_t i = 0; i < newCount; ++i) storage[i].tag[7] = '\0';
 
     nodes.Adopt(storage, newCount, allocated);
     wordCount = newWordCount;
