@@ -306,24 +306,29 @@ int32_t CPDAT::Lookup(const char* word) const {
     return LookupN(word, static_cast<uint32_t>(length));
 }
 
+template <typename OnWord>
+void CPDAT::ForEachWordPrefix(const char* text, OnWord onWord) const {
+    if (text == nullptr) return;
+    Walk walk;
+    int32_t pos = 0;
+    while (text[pos] != '\0') {
+        uint32_t width = 0;
+        const uint32_t code = ReadCharCodeZ(text + pos, width);
+        if (!Step(walk, code)) return;
+        pos += static_cast<int32_t>(width);
+        if (!IsTerminal(walk.cell)) continue;
+        onWord(cells[walk.cell].id, pos);
+        if (IsLeaf(walk.cell)) return;
+    }
+}
+
 int32_t CPDAT::LongestMatch(const char* text, int32_t* idOut) const {
     int32_t result = 0;
     int32_t best = kNoWord;
-    if (text != nullptr) {
-        Walk walk;
-        int32_t pos = 0;
-        while (text[pos] != '\0') {
-            uint32_t width = 0;
-            const uint32_t code = ReadCharCodeZ(text + pos, width);
-            if (!Step(walk, code)) break;
-            pos += static_cast<int32_t>(width);
-            if (IsTerminal(walk.cell)) {
-                best = cells[walk.cell].id;
-                result = pos;
-                if (IsLeaf(walk.cell)) break;
-            }
-        }
-    }
+    ForEachWordPrefix(text, [&](int32_t id, int32_t length) {
+        best = id;
+        result = length;
+    });
     if (idOut != nullptr) *idOut = best;
     return result;
 }
@@ -332,37 +337,27 @@ int32_t CPDAT::AllPrefixes(const char* text, int32_t*& ids, int32_t*& lengths,
                            int32_t& arrayCapacity, uint32_t& count, int32_t minLength) const {
     count = 0;
     int32_t result = 0;
-    if (text == nullptr) return result;
-    Walk walk;
-    int32_t pos = 0;
-    while (text[pos] != '\0') {
-        uint32_t width = 0;
-        const uint32_t code = ReadCharCodeZ(text + pos, width);
-        if (!Step(walk, code)) break;
-        pos += static_cast<int32_t>(width);
-        if (!IsTerminal(walk.cell)) continue;
-        result = pos;
-        if (pos > minLength) {
-            if (static_cast<int64_t>(count) >= arrayCapacity) {
-                const int32_t enlarged = static_cast<int32_t>(count) + 5;
-                int32_t* moreIds = new int32_t[enlarged]();
-                int32_t* moreLengths = new int32_t[enlarged]();
-                if (count > 0) {
-                    std::memcpy(moreIds, ids, count * sizeof(int32_t));
-                    std::memcpy(moreLengths, lengths, count * sizeof(int32_t));
-                }
-                delete[] ids;
-                delete[] lengths;
-                ids = moreIds;
-                lengths = moreLengths;
-                arrayCapacity = enlarged;
+    ForEachWordPrefix(text, [&](int32_t id, int32_t length) {
+        result = length;
+        if (length <= minLength) return;
+        if (static_cast<int64_t>(count) >= arrayCapacity) {
+            const int32_t enlarged = static_cast<int32_t>(count) + 5;
+            int32_t* moreIds = new int32_t[enlarged]();
+            int32_t* moreLengths = new int32_t[enlarged]();
+            if (count > 0) {
+                std::memcpy(moreIds, ids, count * sizeof(int32_t));
+                std::memcpy(moreLengths, lengths, count * sizeof(int32_t));
             }
-            ids[count] = cells[walk.cell].id;
-            lengths[count] = pos;
-            ++count;
+            delete[] ids;
+            delete[] lengths;
+            ids = moreIds;
+            lengths = moreLengths;
+            arrayCapacity = enlarged;
         }
-        if (IsLeaf(walk.cell)) break;
-    }
+        ids[count] = id;
+        lengths[count] = length;
+        ++count;
+    });
     return result;
 }
 

@@ -117,6 +117,11 @@ private:
     bool Step(Walk& walk, uint32_t code) const;
     bool IsTerminal(int32_t cell) const { return cells[cell].base < 0; }
     bool IsLeaf(int32_t cell) const { return cells[cell].base == -cell; }
+    // Walks the NUL-terminated `text` (may be null) from the root and calls
+    // onWord(id, length in bytes) for every prefix that is a word, shortest
+    // first.
+    template <typename OnWord>
+    void ForEachWordPrefix(const char* text, OnWord onWord) const;
     int32_t BuildFromTokens(const std::vector<std::string>& tokens);
 
     std::unique_ptr<PdatCell[]> cells;
