@@ -63,13 +63,6 @@ std::string GrowthWord(uint32_t& seed) {
     return word + " nz";
 }
 
-bool WriteFileText(const std::string& path, const std::string& text) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && ok;
-}
-
 struct Expected {
     // text[state][tagged][text index]; file[state]: result of the file analysis.
     std::vector<std::string> text[kStateCount][2];

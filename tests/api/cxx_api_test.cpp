@@ -25,13 +25,6 @@ const std::string kSentence = std::string(kWordWoMen) + kWordShi + kZhongGuoRen 
                               kComma + kWordXueSheng + kWordJinTian + kWordHen + kWordHao +
                               kFullStop;
 
-bool WriteFileText(const std::string& path, const std::string& text) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && ok;
-}
-
 // The tagged text the words of an analysis spell: "word/tag " each.
 std::string Spell(const std::vector<morvexa::Word>& words) {
     std::string text;

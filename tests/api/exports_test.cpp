@@ -25,13 +25,6 @@ protected:
     }
     void TearDown() override { MORVEXA_Exit(); }
 
-    static bool WriteFileText(const std::string& path, const std::string& text) {
-        FILE* file = std::fopen(path.c_str(), "wb");
-        if (file == nullptr) return false;
-        const bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-        return std::fclose(file) == 0 && ok;
-    }
-
     ScopedWorkingDir cwd;
     TestDataDir dir;
 };

@@ -53,13 +53,6 @@ protected:
         EXPECT_EQ(MORVEXA_FileProcessEx(nullptr, nullptr), 0.0);
     }
 
-    static bool WriteFileText(const std::string& path, const std::string& text) {
-        FILE* file = std::fopen(path.c_str(), "wb");
-        if (file == nullptr) return false;
-        const bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-        return std::fclose(file) == 0 && ok;
-    }
-
     ScopedWorkingDir cwd;
     TestDataDir dir;
 };

@@ -29,13 +29,6 @@ const std::string kSentence = std::string(kWordWoMen) + kWordShi + kZhongGuoRen 
                               kWordWoMen + kWordXiHuan + kWordXueXi + kComma + kBeiDa + kWordDe +
                               kWordXueSheng + kWordHen + kWordHao + kFullStop;
 
-bool WriteFileText(const std::string& path, const std::string& text) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && ok;
-}
-
 bool Contains(const std::string& text, const std::string& piece) {
     return text.find(piece) != std::string::npos;
 }

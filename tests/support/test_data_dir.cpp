@@ -90,13 +90,6 @@ void SetDefaultClasses(std::vector<uint8_t>& classes) {
     }
 }
 
-bool WriteText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    return static_cast<bool>(out);
-}
-
 bool Check(bool ok, const std::string& what) {
     if (!ok) ADD_FAILURE() << "cannot write " << what;
     return ok;
@@ -122,6 +115,13 @@ std::string ReadFileText(const std::string& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+bool WriteFileText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    return static_cast<bool>(out);
 }
 
 bool FileExists(const std::string& path) {
@@ -269,7 +269,7 @@ bool TestDataDir::TruncateDataFile(const std::string& name, size_t keep) const {
 }
 
 bool TestDataDir::WriteRawConfig(const std::string& text) {
-    return Check(WriteText(BaseFile("Configure.xml"), text), "Configure.xml");
+    return Check(WriteFileText(BaseFile("Configure.xml"), text), "Configure.xml");
 }
 
 bool TestDataDir::WriteConfig() {
@@ -450,7 +450,7 @@ bool TestDataDir::WriteTagMaps() const {
                 text += (file.second ? FirstLetters(name) : name) + "\n";
             }
         }
-        if (!Check(WriteText(DataFile(file.first), text), file.first)) return false;
+        if (!Check(WriteFileText(DataFile(file.first), text), file.first)) return false;
     }
     return true;
 }

@@ -192,6 +192,8 @@ private:
 
 // Whole contents of a file; empty when it cannot be read.
 std::string ReadFileText(const std::string& path);
+// Replaces the file's contents with `text`; false when it cannot be written.
+bool WriteFileText(const std::string& path, const std::string& text);
 bool FileExists(const std::string& path);
 // A new empty folder below the system's temporary directory.
 std::string MakeTempDir();
