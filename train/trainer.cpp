@@ -91,15 +91,6 @@ const char* const kPlaceSuffixes[] = {
     "\xD6\xDD", "\xB5\xBA", "\xCD\xE5", "\xB8\xDB", "\xC9\xBD", "\xBD\xAD", "\xBA\xD3",
     "\xBA\xFE"};  // 市 省 县 区 乡 镇 村 州 岛 湾 港 山 江 河 湖
 
-bool EndsInPlaceSuffix(const std::string& word) {
-    if (word.size() < 4) return false;
-    const std::string last = word.substr(word.size() - 2);
-    for (const char* s : kPlaceSuffixes) {
-        if (last == s) return true;
-    }
-    return false;
-}
-
 // Last characters that make an organisation name out of the words before
 // them (农业部, 奥申委): an organisation name tagged nt that ends in one is
 // counted as its body and its suffix. Two-character suffixes (公司 集团
@@ -109,14 +100,24 @@ const char* const kOrgSuffixes[] = {
     "\xCD\xC5", "\xB6\xD3", "\xC9\xE7", "\xD7\xE9", "\xB4\xA6", "\xB0\xEC",
     "\xB5\xB3"};  // 会 部 局 委 院 所 厂 团 队 社 组 处 办 党
 
-// True for a word of two or more characters ending in an organisation suffix.
-bool EndsInOrgSuffix(const std::string& word) {
+// True for a word of two or more characters ending in one of `suffixes`.
+template <size_t N>
+bool EndsInSuffix(const std::string& word, const char* const (&suffixes)[N]) {
     if (word.size() < 4) return false;
     const std::string last = word.substr(word.size() - 2);
-    for (const char* s : kOrgSuffixes) {
+    for (const char* s : suffixes) {
         if (last == s) return true;
     }
     return false;
+}
+
+// True for whole two-byte characters whose lead bytes are all Chinese (0xB0 up).
+bool IsChineseCharacters(const std::string& word) {
+    if (word.size() % 2 != 0) return false;
+    for (size_t b = 0; b < word.size(); b += 2) {
+        if (static_cast<unsigned char>(word[b]) < 0xB0) return false;
+    }
+    return true;
 }
 
 // One word as the engine will see it: an atom or a dictionary word.
@@ -201,31 +202,15 @@ GoldView MakeGoldView(const CorpusParagraph& p, size_t length,
         g.names[i + 1] = nl == 2 ? NamePart::kGivenOne : NamePart::kGivenTwo;
     }
     for (size_t i = 0; i < p.words.size(); ++i) {
-        const std::string& w = p.words[i].text;
-        if (p.words[i].tag != "nr" || g.names[i] != NamePart::kNone || w.size() < 4) continue;
-        bool chinese = true;
-        for (size_t b = 0; b < w.size(); b += 2) {
-            if (static_cast<unsigned char>(w[b]) < 0xB0 || b + 1 >= w.size()) chinese = false;
+        const CorpusWord& word = p.words[i];
+        if (g.names[i] != NamePart::kNone || !IsChineseCharacters(word.text)) continue;
+        if (word.tag == "nr" && word.text.size() >= 4) {
+            g.names[i] = NamePart::kForeign;
+        } else if (word.tag == "ns" && EndsInSuffix(word.text, kPlaceSuffixes)) {
+            g.names[i] = NamePart::kPlace;
+        } else if (word.tag == "nt" && EndsInSuffix(word.text, kOrgSuffixes)) {
+            g.names[i] = NamePart::kOrganisation;
         }
-        if (chinese) g.names[i] = NamePart::kForeign;
-    }
-    for (size_t i = 0; i < p.words.size(); ++i) {
-        const std::string& w = p.words[i].text;
-        if (p.words[i].tag != "ns" || g.names[i] != NamePart::kNone || !EndsInPlaceSuffix(w)) continue;
-        bool chinese = true;
-        for (size_t b = 0; b < w.size(); b += 2) {
-            if (static_cast<unsigned char>(w[b]) < 0xB0 || b + 1 >= w.size()) chinese = false;
-        }
-        if (chinese) g.names[i] = NamePart::kPlace;
-    }
-    for (size_t i = 0; i < p.words.size(); ++i) {
-        const std::string& w = p.words[i].text;
-        if (p.words[i].tag != "nt" || g.names[i] != NamePart::kNone || !EndsInOrgSuffix(w)) continue;
-        bool chinese = w.size() % 2 == 0;
-        for (size_t b = 0; b < w.size(); b += 2) {
-            if (static_cast<unsigned char>(w[b]) < 0xB0) chinese = false;
-        }
-        if (chinese) g.names[i] = NamePart::kOrganisation;
     }
     // A transliterated place name: three or more characters that all occur
     // in transliterated person names.
@@ -421,6 +406,31 @@ std::string ConfigureXml() {
            "<GranularityContorl>off</GranularityContorl>\n</MORVEXA>\n";
 }
 
+// The dictionary id of the single character at `text`.
+int32_t CharacterId(const CPDAT& dict, const char* text) {
+    int32_t width = 0;
+    return dict.SingleCharId(static_cast<uint32_t>(GetCharCode(text, width)));
+}
+
+// The role view of a place or organisation name with a suffix, as the
+// dictionary would split an unknown one: the body as the longest dictionary
+// words from the left, each in `bodyRole`, then the suffix in `suffixRole`.
+void AddBodyAndSuffixRoles(const CPDAT& dict, const std::string& word, uint8_t bodyRole,
+                           uint8_t suffixRole, std::vector<std::pair<int32_t, uint8_t>>* roles) {
+    const std::string body = word.substr(0, word.size() - 2);
+    for (size_t b = 0; b < body.size();) {
+        int32_t id = -1;
+        int32_t len = dict.LongestMatch(body.c_str() + b, &id);
+        if (len <= 0) {
+            len = 2;
+            id = CharacterId(dict, body.c_str() + b);
+        }
+        roles->push_back({id, bodyRole});
+        b += static_cast<size_t>(len);
+    }
+    roles->push_back({CharacterId(dict, word.c_str() + body.size()), suffixRole});
+}
+
 CPDAT* NewDictionary(const std::vector<std::string>& words, Context* ctx) {
     CPDAT* dict = new CPDAT();
     dict->BuildFromExactWords(words, nullptr);
@@ -579,65 +589,29 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
                     roles.push_back({u.id, kRoleEnd});
                 } else if (part == NamePart::kGivenTwo) {
                     const std::string& w = p->words[u.gold].text;
-                    int32_t width = 0;
-                    const int32_t c1 = GetCharCode(w.c_str(), width);
-                    const int32_t c2 = GetCharCode(w.c_str() + 2, width);
-                    roles.push_back({dict->SingleCharId(static_cast<uint32_t>(c1)), kRoleGiven1});
-                    roles.push_back({dict->SingleCharId(static_cast<uint32_t>(c2)), kRoleGiven2});
+                    roles.push_back({CharacterId(*dict, w.c_str()), kRoleGiven1});
+                    roles.push_back({CharacterId(*dict, w.c_str() + 2), kRoleGiven2});
                     ++summary->givenNames;
                     posCounts[ctx.ids.personName][kTagPerson] += 1;
                 } else if (part == NamePart::kForeign || part == NamePart::kForeignPlace) {
                     const std::string& w = p->words[u.gold].text;
                     for (size_t b = 0; b + 1 < w.size(); b += 2) {
-                        int32_t width = 0;
-                        const int32_t code = GetCharCode(w.c_str() + b, width);
                         const bool place = part == NamePart::kForeignPlace;
                         const uint8_t first = place ? kRoleForeignPlace1 : kRoleForeign1;
                         const uint8_t mid = place ? kRoleForeignPlaceMid : kRoleForeignMid;
                         const uint8_t last = place ? kRoleForeignPlaceEnd : kRoleForeignEnd;
                         const uint8_t role = b == 0 ? first : b + 2 >= w.size() ? last : mid;
-                        roles.push_back({dict->SingleCharId(static_cast<uint32_t>(code)), role});
+                        roles.push_back({CharacterId(*dict, w.c_str() + b), role});
                     }
                     if (part == NamePart::kForeign) {
                         ++summary->foreignNames;
                         posCounts[ctx.ids.personName][kTagPerson] += 1;
                     }
                 } else if (part == NamePart::kPlace) {
-                    // The body as the longest dictionary words from the left.
-                    const std::string& w = p->words[u.gold].text;
-                    const std::string body = w.substr(0, w.size() - 2);
-                    for (size_t b = 0; b < body.size();) {
-                        int32_t id = -1;
-                        int32_t len = dict->LongestMatch(body.c_str() + b, &id);
-                        if (len <= 0) {
-                            len = 2;
-                            int32_t width = 0;
-                            id = dict->SingleCharId(static_cast<uint32_t>(GetCharCode(body.c_str() + b, width)));
-                        }
-                        roles.push_back({id, kRolePlaceBody});
-                        b += static_cast<size_t>(len);
-                    }
-                    int32_t width = 0;
-                    const int32_t code = GetCharCode(w.c_str() + body.size(), width);
-                    roles.push_back({dict->SingleCharId(static_cast<uint32_t>(code)), kRolePlaceSuffix});
+                    AddBodyAndSuffixRoles(*dict, p->words[u.gold].text, kRolePlaceBody, kRolePlaceSuffix, &roles);
                     ++summary->placeNames;
                 } else if (part == NamePart::kOrganisation) {
-                    const std::string& w = p->words[u.gold].text;
-                    const std::string body = w.substr(0, w.size() - 2);
-                    for (size_t b = 0; b < body.size();) {
-                        int32_t id = -1;
-                        int32_t len = dict->LongestMatch(body.c_str() + b, &id);
-                        if (len <= 0) {
-                            len = 2;
-                            int32_t width = 0;
-                            id = dict->SingleCharId(static_cast<uint32_t>(GetCharCode(body.c_str() + b, width)));
-                        }
-                        roles.push_back({id, kRoleOrgBody});
-                        b += static_cast<size_t>(len);
-                    }
-                    int32_t width = 0;
-                    const int32_t code = GetCharCode(w.c_str() + body.size(), width);
-                    roles.push_back({dict->SingleCharId(static_cast<uint32_t>(code)), kRoleOrgSuffix});
+                    AddBodyAndSuffixRoles(*dict, p->words[u.gold].text, kRoleOrgBody, kRoleOrgSuffix, &roles);
                     ++summary->organisationNames;
                 } else if (part == NamePart::kGivenOne) {
                     roles.push_back({u.id, kRoleGivenWhole});
