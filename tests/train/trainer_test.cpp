@@ -62,6 +62,22 @@ std::string ReadBytes(const fs::path& path) {
     return s.str();
 }
 
+// Role frequency of a word, 0 when the role is no candidate.
+int32_t RoleFrequency(const CPOS& roles, int32_t id, uint8_t role) {
+    int32_t count = 0;
+    const TagEntry* e = roles.Tags(id, &count);
+    for (int32_t k = 0; k < count; ++k) {
+        if (e[k].tag == role) return e[k].frequency;
+    }
+    return 0;
+}
+
+struct RoleCase {
+    const char* word;
+    uint8_t role;
+    int32_t count;
+};
+
 class TrainerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -164,15 +180,7 @@ TEST_F(TrainerTest, WritesExactCounts) {
     ASSERT_TRUE(roles.Load(Data("nr.role").c_str()));
     EXPECT_EQ(roles.FirstTag(wang), kRoleSurname);
     EXPECT_EQ(roles.FirstTag(dict.Lookup("\xD0\xA1")), kRoleGiven1);
-    // Role frequency of a word, 0 when the role is no candidate.
-    auto roleCount = [&roles](int32_t id, uint8_t role) {
-        int32_t count = 0;
-        const TagEntry* e = roles.Tags(id, &count);
-        for (int32_t k = 0; k < count; ++k) {
-            if (e[k].tag == role) return e[k].frequency;
-        }
-        return 0;
-    };
+    auto roleCount = [&roles](int32_t id, uint8_t role) { return RoleFrequency(roles, id, role); };
     // Every single-character word may also stand in an unknown given name.
     EXPECT_EQ(roleCount(come, kRoleAfter), 1);
     EXPECT_EQ(roleCount(come, kRoleGiven1), 1);
@@ -281,106 +289,84 @@ TEST_F(TrainerTest, SupplementaryWordsJoinTheDictionaryWithoutTags) {
     EXPECT_EQ(uni.Frequency(dict.Lookup(kRead)), 2 * kUnigramScale);
 }
 
-TEST_F(TrainerTest, PlaceNamesTeachBodyAndSuffixRoles) {
-    // One more paragraph: 京山县/ns 很/d 大/a 。/w
-    std::vector<CorpusParagraph> corpus = ParseCorpus();
-    CorpusParagraph county;
-    ASSERT_TRUE(ParseCorpusLine("19990104-01-001-001/m  \xBE\xA9\xC9\xBD\xCF\xD8/ns  \xBA\xDC/d  "
-                                "\xB4\xF3/a  \xA1\xA3/w", &county));
-    corpus.push_back(county);
-    // and a transliterated place of name characters: 克林顿/nr 到/v 顿林克/ns 。/w
-    CorpusParagraph foreign;
-    ASSERT_TRUE(ParseCorpusLine("19990105-01-001-001/m  \xBF\xCB\xC1\xD6\xB6\xD9/nr  \xB5\xBD/v  "
-                                "\xB6\xD9\xC1\xD6\xBF\xCB/ns  \xA1\xA3/w", &foreign));
-    corpus.push_back(foreign);
-    TrainSummary summary;
-    std::string error;
-    ASSERT_TRUE(TrainModel(corpus, dir.string(), 1, 31, &summary, &error)) << error;
-    EXPECT_EQ(summary.placeNames, 1);
+// The invented corpus plus a few more lines, trained, with the files the
+// name roles live in loaded.
+class TrainerRolesTest : public TrainerTest {
+protected:
+    void TrainWith(const std::vector<const char*>& extraLines, TrainSummary* summary) {
+        std::vector<CorpusParagraph> corpus = ParseCorpus();
+        for (const char* line : extraLines) {
+            CorpusParagraph p;
+            ASSERT_TRUE(ParseCorpusLine(line, &p)) << line;
+            corpus.push_back(p);
+        }
+        std::string error;
+        ASSERT_TRUE(TrainModel(corpus, dir.string(), 1, 31, summary, &error)) << error;
+        ASSERT_TRUE(dict.Load(Data("CoreDict.pdat").c_str()));
+        ASSERT_TRUE(roles.Load(Data("nr.role").c_str()));
+        ASSERT_TRUE(fsa.Load(Data("nr.fsa").c_str()));
+    }
+    void ExpectRoleCounts(const std::vector<RoleCase>& cases) const {
+        for (const RoleCase& c : cases) {
+            EXPECT_EQ(RoleFrequency(roles, dict.Lookup(c.word), c.role), c.count) << c.word;
+        }
+    }
+    // Body words and a suffix are accepted as one word tagged `tag`; a
+    // suffix alone or a body alone is not. Returns the state after one body.
+    int32_t ExpectBodyAndSuffixWord(uint8_t bodyRole, uint8_t suffixRole, int32_t tag) const {
+        const int32_t body = fsa.Next(0, bodyRole);
+        const int32_t word = fsa.Next(fsa.Next(body, bodyRole), suffixRole);
+        EXPECT_TRUE(fsa.IsAccepting(word));
+        EXPECT_EQ(fsa.OutputTag(word), tag);
+        EXPECT_FALSE(fsa.IsAccepting(body));
+        EXPECT_EQ(fsa.Next(0, suffixRole), -1);
+        return body;
+    }
     CPDAT dict;
     CPOS roles;
     CFSA fsa;
-    ASSERT_TRUE(dict.Load(Data("CoreDict.pdat").c_str()));
-    ASSERT_TRUE(roles.Load(Data("nr.role").c_str()));
-    ASSERT_TRUE(fsa.Load(Data("nr.fsa").c_str()));
-    auto roleCount = [&](const char* word, uint8_t role) {
-        int32_t count = 0;
-        const TagEntry* e = roles.Tags(dict.Lookup(word), &count);
-        for (int32_t k = 0; k < count; ++k) {
-            if (e[k].tag == role) return e[k].frequency;
-        }
-        return 0;
-    };
+};
+
+TEST_F(TrainerRolesTest, PlaceNamesTeachBodyAndSuffixRoles) {
+    TrainSummary summary;
+    ASSERT_NO_FATAL_FAILURE(TrainWith(
+        {// 京山县/ns 很/d 大/a 。/w
+         "19990104-01-001-001/m  \xBE\xA9\xC9\xBD\xCF\xD8/ns  \xBA\xDC/d  "
+         "\xB4\xF3/a  \xA1\xA3/w",
+         // and a transliterated place of name characters: 克林顿/nr 到/v 顿林克/ns 。/w
+         "19990105-01-001-001/m  \xBF\xCB\xC1\xD6\xB6\xD9/nr  \xB5\xBD/v  "
+         "\xB6\xD9\xC1\xD6\xBF\xCB/ns  \xA1\xA3/w"},
+        &summary));
+    EXPECT_EQ(summary.placeNames, 1);
     // The unknown-place view: the body as the dictionary splits it, then the
     // suffix; every other ns word may be a body too. A place name made of
     // transliterated-name characters is counted by character.
-    struct Case {
-        const char* word;
-        uint8_t role;
-        int32_t count;
-    };
-    const Case cases[] = {{"\xBE\xA9", kRolePlaceBody, 1},   {"\xC9\xBD", kRolePlaceBody, 1},
-                          {"\xCF\xD8", kRolePlaceSuffix, 1}, {"\xB1\xB1\xBE\xA9", kRolePlaceBody, 1},
-                          {kWe, kRolePlaceBody, 0},          {"\xCF\xD8", kRolePlaceBody, 0},
-                          {"\xB6\xD9", kRoleForeignPlace1, 1},   {"\xC1\xD6", kRoleForeignPlaceMid, 1},
-                          {"\xBF\xCB", kRoleForeignPlaceEnd, 1}, {"\xBF\xCB", kRoleForeign1, 1}};
-    for (const Case& c : cases) EXPECT_EQ(roleCount(c.word, c.role), c.count) << c.word;
-    // Body words and a suffix are accepted as one word tagged ns; a suffix
-    // alone or a body alone is not.
-    const int32_t body = fsa.Next(0, kRolePlaceBody);
-    const int32_t place = fsa.Next(fsa.Next(body, kRolePlaceBody), kRolePlaceSuffix);
-    EXPECT_TRUE(fsa.IsAccepting(place));
-    EXPECT_EQ(fsa.OutputTag(place), kTagPlace);
-    EXPECT_FALSE(fsa.IsAccepting(body));
-    EXPECT_EQ(fsa.Next(0, kRolePlaceSuffix), -1);
+    ExpectRoleCounts({{"\xBE\xA9", kRolePlaceBody, 1},   {"\xC9\xBD", kRolePlaceBody, 1},
+                      {"\xCF\xD8", kRolePlaceSuffix, 1}, {"\xB1\xB1\xBE\xA9", kRolePlaceBody, 1},
+                      {kWe, kRolePlaceBody, 0},          {"\xCF\xD8", kRolePlaceBody, 0},
+                      {"\xB6\xD9", kRoleForeignPlace1, 1},   {"\xC1\xD6", kRoleForeignPlaceMid, 1},
+                      {"\xBF\xCB", kRoleForeignPlaceEnd, 1}, {"\xBF\xCB", kRoleForeign1, 1}});
+    ExpectBodyAndSuffixWord(kRolePlaceBody, kRolePlaceSuffix, kTagPlace);
     const int32_t foreignPlace = fsa.Next(fsa.Next(fsa.Next(0, kRoleForeignPlace1), kRoleForeignPlaceMid),
                                           kRoleForeignPlaceEnd);
     EXPECT_TRUE(fsa.IsAccepting(foreignPlace));
     EXPECT_EQ(fsa.OutputTag(foreignPlace), kTagPlace);
 }
 
-TEST_F(TrainerTest, OrganisationNamesTeachBodyAndSuffixRoles) {
-    // One more paragraph: 农业部/nt 很/d 大/a 。/w
-    std::vector<CorpusParagraph> corpus = ParseCorpus();
-    CorpusParagraph ministry;
-    ASSERT_TRUE(ParseCorpusLine("19990104-01-001-001/m  \xC5\xA9\xD2\xB5\xB2\xBF/nt  \xBA\xDC/d  "
-                                "\xB4\xF3/a  \xA1\xA3/w", &ministry));
-    corpus.push_back(ministry);
+TEST_F(TrainerRolesTest, OrganisationNamesTeachBodyAndSuffixRoles) {
     TrainSummary summary;
-    std::string error;
-    ASSERT_TRUE(TrainModel(corpus, dir.string(), 1, 31, &summary, &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(TrainWith(
+        {// 农业部/nt 很/d 大/a 。/w
+         "19990104-01-001-001/m  \xC5\xA9\xD2\xB5\xB2\xBF/nt  \xBA\xDC/d  "
+         "\xB4\xF3/a  \xA1\xA3/w"},
+        &summary));
     EXPECT_EQ(summary.organisationNames, 1);
-    CPDAT dict;
-    CPOS roles;
-    CFSA fsa;
-    ASSERT_TRUE(dict.Load(Data("CoreDict.pdat").c_str()));
-    ASSERT_TRUE(roles.Load(Data("nr.role").c_str()));
-    ASSERT_TRUE(fsa.Load(Data("nr.fsa").c_str()));
-    auto roleCount = [&](const char* word, uint8_t role) {
-        int32_t count = 0;
-        const TagEntry* e = roles.Tags(dict.Lookup(word), &count);
-        for (int32_t k = 0; k < count; ++k) {
-            if (e[k].tag == role) return e[k].frequency;
-        }
-        return 0;
-    };
     // 农业 as body by character (not a word of this corpus), 部 as suffix; a
     // place (北京 inside the bracketed 北京大学) may head one too.
-    struct Case {
-        const char* word;
-        uint8_t role;
-        int32_t count;
-    };
-    const Case cases[] = {{"\xC5\xA9", kRoleOrgBody, 1},   {"\xD2\xB5", kRoleOrgBody, 1},
-                          {"\xB2\xBF", kRoleOrgSuffix, 1}, {"\xB1\xB1\xBE\xA9", kRoleOrgBody, 1},
-                          {kWe, kRoleOrgBody, 0},            {"\xB2\xBF", kRoleOrgBody, 0}};
-    for (const Case& c : cases) EXPECT_EQ(roleCount(c.word, c.role), c.count) << c.word;
-    const int32_t body = fsa.Next(0, kRoleOrgBody);
-    const int32_t organisation = fsa.Next(fsa.Next(body, kRoleOrgBody), kRoleOrgSuffix);
-    EXPECT_TRUE(fsa.IsAccepting(organisation));
-    EXPECT_EQ(fsa.OutputTag(organisation), kTagOrganisation);
-    EXPECT_FALSE(fsa.IsAccepting(body));
-    EXPECT_EQ(fsa.Next(0, kRoleOrgSuffix), -1);
+    ExpectRoleCounts({{"\xC5\xA9", kRoleOrgBody, 1},   {"\xD2\xB5", kRoleOrgBody, 1},
+                      {"\xB2\xBF", kRoleOrgSuffix, 1}, {"\xB1\xB1\xBE\xA9", kRoleOrgBody, 1},
+                      {kWe, kRoleOrgBody, 0},            {"\xB2\xBF", kRoleOrgBody, 0}});
+    const int32_t body = ExpectBodyAndSuffixWord(kRoleOrgBody, kRoleOrgSuffix, kTagOrganisation);
     EXPECT_EQ(fsa.Next(body, kRolePlaceSuffix), -1);  // an organisation body ends in no place
 }
 
