@@ -1,6 +1,4 @@
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "train/commands.h"
 #include "train/tagged_text.h"
@@ -12,11 +10,8 @@ namespace {
 
 // The file's lines in UTF-8 (a file that is not valid UTF-8 is read as GBK).
 bool ReadUtf8Lines(const std::string& path, std::vector<std::string>* lines) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    std::string text = buffer.str();
+    std::string text;
+    if (!ReadFileText(path, &text)) return false;
     if (!IsValidUtf8(text)) {
         std::string converted;
         GbkToUtf8(text, &converted);

@@ -92,13 +92,20 @@ bool ParseCorpusLine(const std::string& line, CorpusParagraph* paragraph) {
     return !paragraph->words.empty();
 }
 
-bool ReadCorpus(const std::string& path, std::vector<CorpusParagraph>* paragraphs) {
+bool ReadFileText(const std::string& path, std::string* bytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream buffer;
     buffer << in.rdbuf();
+    *bytes = buffer.str();
+    return true;
+}
+
+bool ReadCorpus(const std::string& path, std::vector<CorpusParagraph>* paragraphs) {
+    std::string text;
+    if (!ReadFileText(path, &text)) return false;
     paragraphs->clear();
-    for (const std::string& line : SplitLines(buffer.str())) {
+    for (const std::string& line : SplitLines(text)) {
         CorpusParagraph paragraph;
         if (ParseCorpusLine(line, &paragraph)) paragraphs->push_back(std::move(paragraph));
     }

@@ -34,6 +34,9 @@ struct CorpusParagraph {
 // any word.
 bool ParseCorpusLine(const std::string& line, CorpusParagraph* paragraph);
 
+// Reads the whole file at `path` into *bytes. False when it cannot be opened.
+bool ReadFileText(const std::string& path, std::string* bytes);
+
 // Splits a file's bytes into lines at CRLF, LF or a lone CR.
 std::vector<std::string> SplitLines(const std::string& bytes);
 

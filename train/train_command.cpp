@@ -1,7 +1,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "train/commands.h"
@@ -15,11 +14,8 @@ namespace {
 // The words of a word list, whitespace-separated, in GBK (a UTF-8 file is
 // converted). False when the file cannot be read or converted.
 bool ReadWordList(const std::string& path, std::vector<std::string>* words) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    std::string text = buffer.str();
+    std::string text;
+    if (!ReadFileText(path, &text)) return false;
     bool ascii = true;
     for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
     if (!ascii && IsValidUtf8(text)) {
