@@ -9,11 +9,6 @@
 namespace morvexa {
 namespace {
 
-CMainSystem* MainEngine() {
-    const ProcessState& s = State();
-    return s.initialised ? s.mainEngine : nullptr;
-}
-
 // Record analysis: keeps the text as the last analysed text, then analyses
 // it. -1 when the text cannot be kept (the records and the last analysed
 // text then stay as they were, so they keep matching each other).

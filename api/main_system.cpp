@@ -31,7 +31,6 @@ constexpr uint8_t kPosDefaultTag = 21;
 constexpr uint8_t kRoleDefaultTag = 22;
 constexpr uint8_t kFieldMark = kMarkPersonName;  // 102: field words are reported as marked
 constexpr uint8_t kGranularityMark = 0;
-constexpr int32_t kTagSetCount = 4;
 
 static_assert(std::is_trivially_copyable<WordItem>::value, "words grow with realloc");
 static_assert(std::is_trivially_copyable<WordResult>::value, "records grow with realloc");
@@ -276,7 +275,7 @@ int32_t CMainSystem::DelUsrWord(const char* word) {
 }
 
 bool CMainSystem::SetPOSmap(int32_t number) {
-    if (static_cast<uint32_t>(number) >= static_cast<uint32_t>(kTagSetCount)) return false;
+    if (static_cast<uint32_t>(number) >= static_cast<uint32_t>(kTagMapCount)) return false;
     tagSetNumber = number;
     return true;
 }

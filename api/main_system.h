@@ -66,6 +66,8 @@ public:
     // Chooses tag set 0..3 for the output; false (unchanged) for any other number.
     bool SetPOSmap(int32_t number);
     int32_t GetPOSmap() const { return tagSetNumber; }
+    // The map of the chosen tag set; null when the engine has no map table.
+    const CPOSmap* CurrentMap() const;
 
     // The result string of the last ParagraphProcess (with what the output
     // stage appended since).
@@ -118,7 +120,6 @@ private:
     bool ReserveRecords(size_t records);
     // Writes one analysed piece to `out`; false when the write fails.
     bool WritePiece(const char* piece, int tagged, void* out);
-    const CPOSmap* CurrentMap() const;
 
     CPreProcess* preProcessor = nullptr;
     CSegment* segmenter = nullptr;

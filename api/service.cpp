@@ -24,12 +24,6 @@ namespace morvexa {
 namespace {
 
 constexpr const char* kUserDictFileName = "UserDict.pdat";
-constexpr int32_t kTagSetCount = 4;
-
-CMainSystem* MainEngine() {
-    const ProcessState& s = State();
-    return s.initialised ? s.mainEngine : nullptr;
-}
 
 void BuildUserDictPath(StrBuf& path) { BuildDataPath(path, kUserDictFileName); }
 
@@ -50,11 +44,6 @@ CTrie* HandOverUserDict(CTrie* dict, bool toInstances) {
         }
     }
     return previous;
-}
-
-const CPOSmap* TagMapInForce(const CMainSystem& engine) {
-    const ProcessState& s = State();
-    return s.tagMaps != nullptr ? s.tagMaps[engine.GetPOSmap()] : nullptr;
 }
 
 }  // namespace
@@ -138,7 +127,7 @@ extern "C" MORVEXA_API int MORVEXA_KeyWord(WordResult* keywords, int* count) {
     // With no records ExtractKeywords writes nothing, and *count stays as it was.
     int32_t written = *count;
     if (ExtractKeywords(text, engine->RecordCount(), engine->Records(), keywords, &written,
-                        TagMapInForce(*engine)) != 0) {
+                        engine->CurrentMap()) != 0) {
         *count = written;
     }
     return 1;
@@ -154,7 +143,7 @@ extern "C" MORVEXA_API int MORVEXA_FingerPrint(void) {
     if (keywords == nullptr) return 0;
     int32_t keywordCount = 0;
     if (ExtractKeywords(text, records, engine->Records(), keywords.get(), &keywordCount,
-                        TagMapInForce(*engine)) == 0) {
+                        engine->CurrentMap()) == 0) {
         return 0;
     }
     return ComputeFingerprint(text, keywords.get(), keywordCount);
@@ -162,8 +151,5 @@ extern "C" MORVEXA_API int MORVEXA_FingerPrint(void) {
 
 extern "C" MORVEXA_API int MORVEXA_SetPOSmap(int number) {
     CMainSystem* engine = MainEngine();
-    if (engine == nullptr || static_cast<uint32_t>(number) >= static_cast<uint32_t>(kTagSetCount)) {
-        return 0;
-    }
-    return engine->SetPOSmap(number) ? 1 : 0;
+    return engine != nullptr && engine->SetPOSmap(number) ? 1 : 0;
 }

@@ -111,6 +111,11 @@ void ReleaseEngines() {
     s.engineCapacity = 0;
 }
 
+CMainSystem* MainEngine() {
+    const ProcessState& s = State();
+    return s.initialised ? s.mainEngine : nullptr;
+}
+
 CMainSystem* NewEngine() { return NewEngine(State().userDict); }
 
 CMainSystem* NewEngine(CTrie* userDict) {

@@ -100,6 +100,9 @@ void ReleaseStores();
 // Destroys the main engine and every engine of the table, then the table.
 void ReleaseEngines();
 
+// The main engine; null while the library is not initialised.
+CMainSystem* MainEngine();
+
 // Builds a new engine over the current stores; null when it cannot be built
 // completely (the engine reports its own missing components).
 CMainSystem* NewEngine();
