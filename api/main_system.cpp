@@ -169,6 +169,21 @@ const char* CMainSystem::AnalyseSentence(const char* sentence, bool posTags, int
     return next > sentence ? next : nullptr;
 }
 
+template <class Emit>
+void CMainSystem::AnalyseSentences(const char* text, size_t n, bool posTags, Emit emit) {
+    // Room for ordinary texts up front; every write still grows what it needs.
+    if (2 * wordCapacity < n) GrowTo(words, wordCapacity, n / 2 + 1024);
+    const char* p = text;
+    while (p != nullptr && *p != '\0') {
+        int32_t count = 0;
+        const char* next = AnalyseSentence(p, posTags, count);
+        if (count >= 2) emit(p, count);
+        // When a result buffer could not grow, what was written is kept.
+        if (outputTruncated) break;
+        p = next;
+    }
+}
+
 const char* CMainSystem::ParagraphProcess(const char* text, int tagged) {
     std::shared_lock<PreferWriterLock> dictionaryHeld(UserDictLock());
     return AnalyseText(text, tagged);
@@ -182,19 +197,10 @@ const char* CMainSystem::AnalyseText(const char* text, int tagged) {
     outputTruncated = false;
     if (text == nullptr) return resultText;
     const size_t n = std::strlen(text);
-    // Room for ordinary texts up front; every write still grows what it needs.
-    if (2 * wordCapacity < n) GrowTo(words, wordCapacity, n / 2 + 1024);
     if (n <= SIZE_MAX / 6 && resultCapacity < 6 * n) GrowTo(resultText, resultCapacity, 6 * n);
-    const bool withTags = tagged != 0;
-    const char* p = text;
-    while (p != nullptr && *p != '\0') {
-        int32_t count = 0;
-        const char* next = AnalyseSentence(p, withTags, count);
-        if (count >= 2) AppendResultText(p, words, count, tagged);
-        // When the result could not grow, what was written is kept.
-        if (outputTruncated) break;
-        p = next;
-    }
+    AnalyseSentences(text, n, tagged != 0, [&](const char* sentence, int32_t count) {
+        AppendResultText(sentence, words, count, tagged);
+    });
     return resultText;
 }
 
@@ -206,16 +212,10 @@ int32_t CMainSystem::ParagraphProcessA(const char* text) {
     const size_t n = std::strlen(text);
     // Record starts are int32 byte offsets.
     if (n > static_cast<size_t>(INT32_MAX)) return 0;
-    if (2 * wordCapacity < n) GrowTo(words, wordCapacity, n / 2 + 1024);
     if (2 * recordCapacity < n) GrowTo(records, recordCapacity, n / 2 + 1024);
-    const char* p = text;
-    while (p != nullptr && *p != '\0') {
-        int32_t count = 0;
-        const char* next = AnalyseSentence(p, true, count);
-        if (count >= 2) AppendResultRecords(p, words, count, static_cast<int32_t>(p - text));
-        if (outputTruncated) break;
-        p = next;
-    }
+    AnalyseSentences(text, n, true, [&](const char* sentence, int32_t count) {
+        AppendResultRecords(sentence, words, count, static_cast<int32_t>(sentence - text));
+    });
     return recordCount;
 }
 

@@ -114,6 +114,11 @@ private:
     // Returns the position after the sentence, or null when a buffer could
     // not grow.
     const char* AnalyseSentence(const char* sentence, bool posTags, int32_t& count);
+    // The sentence loop of both analyses over `text` of n bytes: calls
+    // emit(sentence, count) with each merged sentence (words/count, at least
+    // 2 items) and stops after a sentence whose output could not grow.
+    template <class Emit>
+    void AnalyseSentences(const char* text, size_t n, bool posTags, Emit emit);
     // Grow buffers before a write that would not fit; false when memory runs out.
     bool ReserveWords(size_t items);
     bool ReserveResult(size_t bytes);
