@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "lexicon/char_code.h"
 #include "lexicon/charset.h"
 #include "lexicon/pdat.h"
 #include "segment/fixed_word_ids.h"
@@ -171,22 +172,17 @@ WordItem SentenceEndItem(const FixedWordIds& ids, int32_t length) {
 }  // namespace
 
 int32_t GetCharCode(const char* text, int32_t& length) {
-    const unsigned char first = static_cast<unsigned char>(text[0]);
-    if (first == 0) {
+    if (text[0] == '\0') {
         length = 0;
         return -1;
     }
-    if (first < 0x80) {
-        length = 1;
-        return first;
-    }
-    const unsigned char second = static_cast<unsigned char>(text[1]);
-    if (second == 0) {
-        length = 1;
-        return static_cast<int32_t>(static_cast<int8_t>(first));
-    }
-    length = 2;
-    return first * 256 + second;
+    uint32_t width = 0;
+    const uint32_t code = ReadCharCodeZ(text, width);
+    length = static_cast<int32_t>(width);
+    // Unlike the dictionary's reading, a lead byte left alone is negative, so
+    // it has no character class and is never taken for a character 0x80-0xFF.
+    if (width == 1 && code >= 0x80) return static_cast<int8_t>(code);
+    return static_cast<int32_t>(code);
 }
 
 CPreProcess::CPreProcess(const CCharset& charsetTable, const CPDAT& dictionary)

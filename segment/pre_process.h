@@ -13,11 +13,12 @@ namespace morvexa {
 class CCharset;
 class CPDAT;
 
-// Reads the character at the start of the zero-terminated GBK `text`.
-// Returns its code and stores its byte length in `length`:
-// end of text: -1, length 0; a byte 0x01-0x7F: the byte, length 1; a lead
-// byte followed by the terminating zero: the byte as a signed 8-bit value
-// (negative), length 1; otherwise first * 256 + second, length 2.
+// Reads the character at the start of the zero-terminated GBK `text` as
+// ReadCharCodeZ (lexicon/char_code.h) does, except at the ends. Returns its
+// code and stores its byte length in `length`: end of text: -1, length 0; a
+// byte 0x01-0x7F: the byte, length 1; a lead byte followed by the terminating
+// zero: the byte as a signed 8-bit value (negative), length 1; otherwise
+// first * 256 + second, length 2.
 int32_t GetCharCode(const char* text, int32_t& length);
 
 class CPreProcess {
