@@ -389,49 +389,46 @@ bool TestDataDir::WriteTagTables() const {
            WriteTagTable(DataFile("nr.role"), roles);
 }
 
+namespace {
+
+// A context table over totals.size() codes: the pair counts start at 1 and
+// take in the transitions between valid codes.
+bool WriteContext(const std::string& path, const std::string& name,
+                  const std::vector<int32_t>& totals,
+                  const std::map<std::pair<int, int>, int32_t>& transitions) {
+    const int count = static_cast<int>(totals.size());
+    std::vector<int32_t> pairs(static_cast<size_t>(count * count), 1);
+    for (const auto& cell : transitions) {
+        const int prev = cell.first.first;
+        const int cur = cell.first.second;
+        if (prev >= 0 && prev < count && cur >= 0 && cur < count) {
+            pairs[static_cast<size_t>(prev * count + cur)] += cell.second;
+        }
+    }
+    int32_t grandTotal = 0;
+    for (int32_t total : totals) grandTotal += total;
+    morvexa::CContextStat context;
+    return Check(context.Assign(grandTotal, totals, pairs), name + " (assign)") &&
+           Check(context.Save(path.c_str(), false), name);
+}
+
+}  // namespace
+
 bool TestDataDir::WriteContexts() const {
     // Every count starts at 1 so that each table is non-degenerate.
-    const int32_t tagCount = static_cast<int32_t>(tagNames.size());
-    std::vector<int32_t> tagTotals(static_cast<size_t>(tagCount), 1);
+    std::vector<int32_t> tagTotals(tagNames.size(), 1);
+    std::vector<int32_t> roleTotals(static_cast<size_t>(roleCount), 1);
     for (const DataWord& word : words) {
         for (const TagFrequency& tag : word.tags) {
             const int code = TagCode(tag.tag);
             if (code >= 0) tagTotals[static_cast<size_t>(code)] += tag.frequency;
         }
-    }
-    std::vector<int32_t> tagPairs(static_cast<size_t>(tagCount * tagCount), 1);
-    for (const auto& cell : tagTransitions) {
-        if (cell.first.first >= 0 && cell.first.second >= 0) {
-            tagPairs[static_cast<size_t>(cell.first.first * tagCount + cell.first.second)] +=
-                cell.second;
-        }
-    }
-    int32_t grandTotal = 0;
-    for (int32_t total : tagTotals) grandTotal += total;
-    morvexa::CContextStat posContext;
-    if (!Check(posContext.Assign(grandTotal, tagTotals, tagPairs), "MORVEXA30.ctx (assign)") ||
-        !Check(posContext.Save(DataFile("MORVEXA30.ctx").c_str(), false), "MORVEXA30.ctx")) {
-        return false;
-    }
-
-    std::vector<int32_t> roleTotals(static_cast<size_t>(roleCount), 1);
-    for (const DataWord& word : words) {
         for (const RoleFrequency& role : word.roles) {
             if (role.role < roleCount) roleTotals[role.role] += role.frequency;
         }
     }
-    std::vector<int32_t> rolePairs(static_cast<size_t>(roleCount * roleCount), 1);
-    for (const auto& cell : roleTransitions) {
-        if (cell.first.first < roleCount && cell.first.second < roleCount) {
-            rolePairs[static_cast<size_t>(cell.first.first * roleCount + cell.first.second)] +=
-                cell.second;
-        }
-    }
-    grandTotal = 0;
-    for (int32_t total : roleTotals) grandTotal += total;
-    morvexa::CContextStat roleContext;
-    return Check(roleContext.Assign(grandTotal, roleTotals, rolePairs), "nr.ctx (assign)") &&
-           Check(roleContext.Save(DataFile("nr.ctx").c_str(), false), "nr.ctx");
+    return WriteContext(DataFile("MORVEXA30.ctx"), "MORVEXA30.ctx", tagTotals, tagTransitions) &&
+           WriteContext(DataFile("nr.ctx"), "nr.ctx", roleTotals, roleTransitions);
 }
 
 bool TestDataDir::WriteTagMaps() const {
