@@ -3,6 +3,7 @@
 
 #include "lexicon/trie.h"
 #include "output/item_span.h"
+#include "output/tag_names.h"
 #include "segment/fixed_word_ids.h"
 
 namespace morvexa {
@@ -40,8 +41,7 @@ OutputWord TakeOutputWord(const char* sentence, WordItem* items, int32_t count, 
                 word.span = covered;
                 if (userWords) {
                     word.userWord = true;
-                    for (int i = 0; i < 7; ++i) word.userTag[i] = tag[i];
-                    word.userTag[7] = '\0';
+                    CopyTagName(word.userTag, tag);
                     first.mark = kMarkUserWord;
                     first.wordId = userId;
                 }
