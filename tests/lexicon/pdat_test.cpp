@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "lexicon/char_code.h"
+#include "support/scratch_file.h"
 
 namespace morvexa {
 namespace {
@@ -38,15 +39,8 @@ std::string TempPath(const std::string& suffix) {
     return ::testing::TempDir() + "pdat_" + name + suffix;
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using morvexa_test::ReadFileText;
+using morvexa_test::WriteFileText;
 
 int32_t IntAt(const std::string& bytes, size_t offset) {
     int32_t value = 0;
@@ -294,7 +288,7 @@ TEST(PdatBuild, WordEndWithChildrenNeverUsesItsOwnIndexAsOffset) {
 TEST(PdatBuild, IdsFollowTheWordListLines) {
     const std::string path = TempPath(".txt");
     const std::string longLine(3071, 'x');
-    WriteFile(path, "foo  extra words\n"
+    WriteFileText(path, "foo  extra words\n"
                     "\n"
                     "   \t \n"
                     "bar\n"
@@ -321,7 +315,7 @@ TEST(PdatBuild, IdsFollowTheWordListLines) {
     const std::string a = TempPath("_a.pdat"), b = TempPath("_b.pdat");
     ASSERT_TRUE(dict.Save(a.c_str()));
     ASSERT_TRUE(fromWords.Save(b.c_str()));
-    EXPECT_TRUE(ReadFile(a) == ReadFile(b));
+    EXPECT_TRUE(ReadFileText(a) == ReadFileText(b));
     for (const std::string& p : {path, a, b}) std::remove(p.c_str());
 }
 
@@ -356,7 +350,7 @@ TEST(PdatBuild, ExactWordsKeepWhiteSpace) {
     const std::string a = TempPath("_a.pdat"), b = TempPath("_b.pdat");
     ASSERT_TRUE(exact.Save(a.c_str()));
     ASSERT_TRUE(tokens.Save(b.c_str()));
-    EXPECT_TRUE(ReadFile(a) == ReadFile(b));
+    EXPECT_TRUE(ReadFileText(a) == ReadFileText(b));
     for (const std::string& p : {a, b}) std::remove(p.c_str());
 }
 
@@ -391,7 +385,7 @@ TEST(PdatBuild, EmptyWordListAnswersEverythingAbsent) {
     const std::string path = TempPath(".pdat");
     for (const CPDAT* dict : {&fresh, built.get(), blanks.get(), allExcluded.get()}) {
         ASSERT_TRUE(dict->Save(path.c_str()));
-        EXPECT_EQ(ReadFile(path).size(), 262152u + 12u * static_cast<size_t>(dict->MaxIndex() + 1));
+        EXPECT_EQ(ReadFileText(path).size(), 262152u + 12u * static_cast<size_t>(dict->MaxIndex() + 1));
         CPDAT loaded;
         ASSERT_TRUE(loaded.Load(path.c_str()));
         for (const CPDAT* d : {dict, static_cast<const CPDAT*>(&loaded)}) {
@@ -415,7 +409,7 @@ TEST(PdatBuild, LayoutOfASmallList) {
     const auto dict = MakeDict({"ba", "ab"});
     const std::string path = TempPath(".pdat");
     ASSERT_TRUE(dict->Save(path.c_str()));
-    const std::string bytes = ReadFile(path);
+    const std::string bytes = ReadFileText(path);
     ASSERT_EQ(bytes.size(), 262152u + 12u * 4u);
     EXPECT_EQ(IntAt(bytes, 4 * 'a'), 0);
     EXPECT_EQ(IntAt(bytes, 4 * 'b'), 1);
@@ -547,7 +541,7 @@ TEST(PdatBuild, LayoutMatchesLiteralConstruction) {
         const auto dict = MakeDict(words);
         const ReferenceLayout expected = BuildReference(words);
         ASSERT_TRUE(dict->Save(path.c_str()));
-        const std::string bytes = ReadFile(path);
+        const std::string bytes = ReadFileText(path);
         ASSERT_EQ(dict->MaxIndex(), expected.maxIndex) << "round " << round;
         ASSERT_EQ(bytes.size(), 262152u + 12u * static_cast<size_t>(expected.maxIndex + 1));
         for (int32_t code = 0; code < 65536; ++code) {
@@ -608,7 +602,7 @@ TEST(PdatFile, SaveThenLoadReproducesEveryLookup) {
     const auto dict = MakeDict(words);
     const std::string path = TempPath(".pdat");
     ASSERT_TRUE(dict->Save(path.c_str()));
-    EXPECT_EQ(ReadFile(path).size(), 262152u + 12u * static_cast<size_t>(dict->MaxIndex() + 1));
+    EXPECT_EQ(ReadFileText(path).size(), 262152u + 12u * static_cast<size_t>(dict->MaxIndex() + 1));
 
     CPDAT loaded;
     ASSERT_TRUE(loaded.Load(path.c_str()));
@@ -630,7 +624,7 @@ TEST(PdatFile, LoadRefusesDamagedFiles) {
     const auto source = MakeDict({"ab", "abc", CH_ZHONG CH_GUO, "b"});
     const std::string goodPath = TempPath("_good.pdat");
     ASSERT_TRUE(source->Save(goodPath.c_str()));
-    const std::string good = ReadFile(goodPath);
+    const std::string good = ReadFileText(goodPath);
     const int32_t maxIndex = IntAt(good, kMaxIndexOffset);
     const int32_t wordCount = IntAt(good, kWordCountOffset);
     ASSERT_GT(maxIndex, 2);
@@ -666,7 +660,7 @@ TEST(PdatFile, LoadRefusesDamagedFiles) {
     };
     const std::string path = TempPath(".pdat");
     for (const Case& c : cases) {
-        WriteFile(path, c.bytes);
+        WriteFileText(path, c.bytes);
         const auto dict = MakeDict({"keep", "me"});
         EXPECT_FALSE(dict->Load(path.c_str())) << c.what;
         EXPECT_EQ(dict->Lookup("me"), 1) << c.what;
@@ -678,7 +672,7 @@ TEST(PdatFile, LoadRefusesDamagedFiles) {
     // holding only free cells.
     const auto fresh = std::make_unique<CPDAT>();
     ASSERT_TRUE(fresh->Save(path.c_str()));
-    EXPECT_EQ(ReadFile(path).size(), 262152u);
+    EXPECT_EQ(ReadFileText(path).size(), 262152u);
     const auto dict = MakeDict({"keep"});
     ASSERT_TRUE(dict->Load(path.c_str()));
     EXPECT_EQ(dict->MaxIndex(), -1);

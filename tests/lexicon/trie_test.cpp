@@ -1,4 +1,5 @@
 #include "lexicon/trie.h"
+#include "support/scratch_file.h"
 
 #include <gtest/gtest.h>
 
@@ -19,21 +20,10 @@ std::string TempPath(const std::string& name) {
     return testing::TempDir() + "trie_" + info->name() + "_" + name;
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using morvexa_test::ReadFileText;
+using morvexa_test::WriteFileText;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool FileExists(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f != nullptr) std::fclose(f);
-    return f != nullptr;
-}
+using morvexa_test::FileExists;
 
 std::string TagOf(const CTrie& trie, const char* word) {
     char tag[8] = "?";
@@ -277,7 +267,7 @@ TEST(TrieTest, ImportKeepsFirstValidLine) {
     longLine += std::string(3071 - longLine.size(), ' ');
     longLine += "kiwi t\n";
     text += longLine;
-    WriteFile(path, text);
+    WriteFileText(path, text);
 
     CTrie trie;
     EXPECT_EQ(trie.Import(path.c_str()), 6);
@@ -310,7 +300,7 @@ TEST(TrieTest, SaveLoadRoundTrip) {
     ASSERT_EQ(trie.Delete("\xD6\xD0"), 1);
     const std::string path = TempPath("UserDict.pdat");
     ASSERT_TRUE(trie.Save(path.c_str()));
-    const std::string bytes = ReadFile(path);
+    const std::string bytes = ReadFileText(path);
     ASSERT_EQ(bytes.size(), 20u + 32u * static_cast<size_t>(trie.Nodes().Count()));
 
     CTrie loaded;
@@ -332,7 +322,7 @@ TEST(TrieTest, SaveLoadRoundTrip) {
 
     const std::string again = TempPath("again.pdat");
     ASSERT_TRUE(trie.Save(again.c_str()));
-    EXPECT_EQ(ReadFile(again), bytes);
+    EXPECT_EQ(ReadFileText(again), bytes);
 }
 
 TEST(TrieTest, SaveRefusesTrieWithoutIds) {
@@ -358,7 +348,7 @@ TEST(TrieTest, LoadRefusesDamagedFiles) {
     ASSERT_EQ(source.AddWord("AC y"), 1);  // node 3 C, sibling of B
     const std::string good = TempPath("good.pdat");
     ASSERT_TRUE(source.Save(good.c_str()));
-    const std::string valid = ReadFile(good);
+    const std::string valid = ReadFileText(good);
     ASSERT_EQ(valid.size(), 20u + 4u * 32u);
     const size_t node1 = 20 + 32, node2 = 20 + 64, node3 = 20 + 96;
 
@@ -396,7 +386,7 @@ TEST(TrieTest, LoadRefusesDamagedFiles) {
         std::string bytes = valid;
         c.damage(bytes);
         const std::string path = TempPath("damaged.pdat");
-        WriteFile(path, bytes);
+        WriteFileText(path, bytes);
         CTrie trie;
         ASSERT_EQ(trie.AddWord("keep n"), 1);
         EXPECT_FALSE(trie.Load(path.c_str()));
@@ -411,9 +401,9 @@ TEST(TrieTest, LoadDoesNotAllocateAStoredHugeCapacity) {
     ASSERT_EQ(source.AddWord("AB x"), 1);
     const std::string path = TempPath("capacity.pdat");
     ASSERT_TRUE(source.Save(path.c_str()));
-    std::string bytes = ReadFile(path);
+    std::string bytes = ReadFileText(path);
     SetInt(16, 0x7FFFFFF0)(bytes);
-    WriteFile(path, bytes);
+    WriteFileText(path, bytes);
     CTrie trie;
     ASSERT_TRUE(trie.Load(path.c_str()));
     EXPECT_EQ(trie.Contains("AB"), 0);

@@ -110,25 +110,6 @@ std::string MakeTempDir() {
     return std::string(buffer.data());
 }
 
-std::string ReadFileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool WriteFileText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    return static_cast<bool>(out);
-}
-
-bool FileExists(const std::string& path) {
-    std::error_code error;
-    return fs::exists(path, error);
-}
-
 TestDataDir::TestDataDir() : base(MakeTempDir()), classes(65536, 0) {
     SetDefaultClasses(classes);
     tagNames.assign(std::begin(kDefaultTagNames), std::end(kDefaultTagNames));

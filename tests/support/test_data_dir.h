@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/scratch_file.h"
+
 namespace morvexa_test {
 
 // GBK spellings of the default vocabulary.
@@ -190,11 +192,6 @@ private:
     std::string previous;
 };
 
-// Whole contents of a file; empty when it cannot be read.
-std::string ReadFileText(const std::string& path);
-// Replaces the file's contents with `text`; false when it cannot be written.
-bool WriteFileText(const std::string& path, const std::string& text);
-bool FileExists(const std::string& path);
 // A new empty folder below the system's temporary directory.
 std::string MakeTempDir();
 
