@@ -22,7 +22,7 @@ struct CorpusCompound {
 };
 
 struct CorpusParagraph {
-    std::string id;   // e.g. "19980101-01-001-001"; empty when the line has none
+    std::string id;   // the paragraph id (date, page, article, sentence); empty when the line has none
     int day = 0;      // DD of the id, 0 when unknown
     std::vector<CorpusWord> words;
     std::vector<CorpusCompound> compounds;
