@@ -35,16 +35,19 @@ constexpr uint8_t kGranularityMark = 0;
 static_assert(std::is_trivially_copyable<WordItem>::value, "words grow with realloc");
 static_assert(std::is_trivially_copyable<WordResult>::value, "records grow with realloc");
 
-// Makes room for at least `needed` elements of T in a realloc'ed buffer.
-// Sizes are computed in size_t and checked against overflow; the buffer and
+// Makes room for at least `needed` elements of T in a realloc'ed buffer; the
+// new elements are zeroed, so no stage can ever see stale heap bytes. Sizes
+// are computed in size_t and checked against overflow; the buffer and
 // capacity stay as they were when memory runs out.
 template <class T>
 bool GrowTo(T*& buffer, size_t& capacity, size_t needed) {
     if (needed <= capacity && buffer != nullptr) return true;
     if (needed > SIZE_MAX / sizeof(T)) return false;
+    const size_t kept = buffer != nullptr ? capacity : 0;  // below `needed` here
     void* grown = std::realloc(buffer, needed * sizeof(T));
     if (grown == nullptr) return false;
     buffer = static_cast<T*>(grown);
+    std::memset(static_cast<void*>(buffer + kept), 0, (needed - kept) * sizeof(T));
     capacity = needed;
     return true;
 }

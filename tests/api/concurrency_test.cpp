@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -29,7 +28,6 @@ constexpr int kMaxWorkerRounds = 20000;
 constexpr int kRebuildEvery = 25;         // worker rounds between instance rebuilds
 constexpr int kShareEvery = 40;           // ... between takeovers of another instance's slot
 constexpr int kFileEvery = 50;            // ... between file analyses
-constexpr auto kTimeLimit = std::chrono::seconds(20);
 
 // Dictionary states the texts can see: the imported words (kBase), and those
 // plus the toggled word (kToggled). The growth words never occur in a text.
@@ -127,7 +125,7 @@ protected:
             if (report.mismatches++ == 0) report.firstMismatch = what;
         };
         for (int round = 0; round < kMaxWorkerRounds; ++round) {
-            if (stop.load() || Clock::now() > deadline) break;
+            if (stop.load()) break;
             const size_t index = static_cast<size_t>(worker + round) % texts.size();
             const int tagged = round % 2;
             const char* result = instance->ParagraphProcess(texts[index].c_str(), tagged);
@@ -161,7 +159,7 @@ protected:
     void Mutate() {
         uint32_t seed = 12345;
         bool toggled = false;
-        for (int step = 0; step < kMutatorSteps && Clock::now() <= deadline; ++step) {
+        for (int step = 0; step < kMutatorSteps; ++step) {
             if (MORVEXA_AddUserWord(GrowthWord(seed).c_str()) != 1) ++mutatorFailures;
             if (step % 3 == 0) {
                 if (toggled) {
@@ -196,8 +194,6 @@ protected:
         }
     }
 
-    using Clock = std::chrono::steady_clock;
-
     ScopedWorkingDir cwd;
     TestDataDir dir;
     const std::vector<std::string> texts = Texts();
@@ -205,7 +201,6 @@ protected:
     std::string fileSource;
     Expected expected;
     std::atomic<bool> stop{false};
-    Clock::time_point deadline;
     int mutatorSteps = 0;
     int mutatorFailures = 0;
 };
@@ -214,7 +209,6 @@ TEST_F(ConcurrencyTest, InstancesAnalyseConsistentlyWhileTheUserDictionaryChange
     Precompute();
     if (HasFatalFailure()) return;
 
-    deadline = Clock::now() + kTimeLimit;
     std::vector<WorkerReport> reports(kWorkers);
     std::vector<std::thread> workers;
     for (int w = 0; w < kWorkers; ++w) {
@@ -224,7 +218,9 @@ TEST_F(ConcurrencyTest, InstancesAnalyseConsistentlyWhileTheUserDictionaryChange
     stop.store(true);
     for (std::thread& worker : workers) worker.join();
 
-    EXPECT_GT(mutatorSteps, 0);
+    // The mutator always runs every step, so the mid-run import and the
+    // node array's growth are always exercised.
+    EXPECT_EQ(mutatorSteps, kMutatorSteps);
     EXPECT_EQ(mutatorFailures, 0);
     for (int w = 0; w < kWorkers; ++w) {
         const WorkerReport& report = reports[static_cast<size_t>(w)];
