@@ -16,8 +16,8 @@ int RunCommand(const std::string& command, const std::vector<std::string>& args)
     if (command == "analyze") return morvexa::RunAnalyzeCommand(args, MORVEXA_DEFAULT_MODEL, io);
     if (command == "dict") return morvexa::RunDictCommand(args, MORVEXA_DEFAULT_MODEL, io);
     if (command == "train") return morvexa::RunTrainCommand(args);
-    if (command == "eval") return morvexa::RunEvalCommand(args);
-    if (command == "extract") return morvexa::RunExtractCommand(args);
+    if (command == "eval") return morvexa::RunEvalCommand(args, io);
+    if (command == "extract") return morvexa::RunExtractCommand(args, io);
     std::cerr << "morvexa: unknown command '" << command << "'\n"
               << "Try 'morvexa help'.\n";
     return 2;

@@ -28,10 +28,11 @@ int RunDictCommand(const std::vector<std::string>& args, const std::string& defa
 // train CORPUS OUTDIR [--days FIRST-LAST] [--words LIST [--words-count N]]
 int RunTrainCommand(const std::vector<std::string>& args);
 // eval --gold GOLD --test TEST [--words WORDLIST] | eval --tagged-gold CORPUS --test TEST
-int RunEvalCommand(const std::vector<std::string>& args);
+// (scores on io.out; io.in is not read)
+int RunEvalCommand(const std::vector<std::string>& args, CommandIo io);
 // extract CORPUS [--days A-B] [--words]: the paragraphs' text (or gold words
-// separated by two spaces), one per line, in UTF-8.
-int RunExtractCommand(const std::vector<std::string>& args);
+// separated by two spaces), one per line, in UTF-8, on io.out.
+int RunExtractCommand(const std::vector<std::string>& args, CommandIo io);
 
 // The program's overview of its commands.
 const char* ProgramUsage();

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <ostream>
 
 #include "train/commands.h"
 #include "train/tagged_text.h"
@@ -43,16 +44,24 @@ bool SelectParagraphs(const std::string& corpus, int first, int last,
     return true;
 }
 
-void PrintScores(const EvalScores& s, bool oov, bool tagged) {
-    std::printf("words: gold %lld, test %lld, correct %lld\n", static_cast<long long>(s.goldWords),
-                static_cast<long long>(s.testWords), static_cast<long long>(s.correctWords));
-    std::printf("precision %.4f  recall %.4f  F %.4f\n", s.Precision(), s.Recall(), s.F());
+void PrintScores(const EvalScores& s, bool oov, bool tagged, std::ostream& out) {
+    char line[160];
+    std::snprintf(line, sizeof line, "words: gold %lld, test %lld, correct %lld\n",
+                  static_cast<long long>(s.goldWords), static_cast<long long>(s.testWords),
+                  static_cast<long long>(s.correctWords));
+    out << line;
+    std::snprintf(line, sizeof line, "precision %.4f  recall %.4f  F %.4f\n", s.Precision(),
+                  s.Recall(), s.F());
+    out << line;
     if (oov) {
-        std::printf("OOV rate %.4f  OOV recall %.4f  IV recall %.4f\n", s.OovRate(), s.OovRecall(),
-                    s.IvRecall());
+        std::snprintf(line, sizeof line, "OOV rate %.4f  OOV recall %.4f  IV recall %.4f\n",
+                      s.OovRate(), s.OovRecall(), s.IvRecall());
+        out << line;
     }
     if (tagged) {
-        std::printf("word-and-tag F %.4f  tagging accuracy %.4f\n", s.WordTagF(), s.TagAccuracy());
+        std::snprintf(line, sizeof line, "word-and-tag F %.4f  tagging accuracy %.4f\n", s.WordTagF(),
+                      s.TagAccuracy());
+        out << line;
     }
 }
 
@@ -63,7 +72,10 @@ const char* const kEvalUsage =
     "       morvexa eval --tagged-gold CORPUS [--days A-B] --test TEST\n"
     "\n"
     "Scores a segmentation line by line. GOLD and TEST hold words separated by\n"
-    "white space (UTF-8, or GBK when not valid UTF-8); TEST may carry /tags.\n"
+    "white space (UTF-8, or GBK when not valid UTF-8). Either may be word/tag\n"
+    "text as 'morvexa analyze' writes it: when every word of a file ends in\n"
+    "/TAG (letters, then letters or digits), each word's last /TAG is dropped\n"
+    "(1/2/m is the word 1/2); otherwise every word is taken whole (km/h).\n"
     "--words LIST (the training word list) adds OOV and IV recall.\n"
     "With --tagged-gold, the gold standard is the corpus paragraphs of the days\n"
     "(default 1-31) and TEST is word/tag output: words and tags are scored.\n";
@@ -81,9 +93,9 @@ static bool WantsHelp(const std::vector<std::string>& args) {
     return false;
 }
 
-int RunEvalCommand(const std::vector<std::string>& args) {
+int RunEvalCommand(const std::vector<std::string>& args, CommandIo io) {
     if (WantsHelp(args)) {
-        std::fputs(kEvalUsage, stdout);
+        io.out << kEvalUsage;
         return 0;
     }
     std::string gold, taggedGold, test, words;
@@ -95,49 +107,51 @@ int RunEvalCommand(const std::vector<std::string>& args) {
         else if (args[i] == "--words") words = args[i + 1];
         else if (args[i] == "--days" && ParseDays(args[i + 1], &first, &last)) continue;
         else {
-            std::fprintf(stderr, "morvexa eval: unexpected argument %s\nTry 'morvexa eval --help'.\n",
-                         args[i].c_str());
+            io.err << "morvexa eval: unexpected argument " << args[i]
+                   << "\nTry 'morvexa eval --help'.\n";
             return 2;
         }
     }
     if (test.empty() || (gold.empty() == taggedGold.empty()) || args.size() % 2 != 0) {
-        std::fputs(kEvalUsage, stderr);
+        io.err << kEvalUsage;
         return 2;
     }
     std::vector<std::string> testLines;
     if (!ReadUtf8Lines(test, &testLines)) {
-        std::fprintf(stderr, "morvexa eval: cannot read %s\n", test.c_str());
+        io.err << "morvexa eval: cannot read " << test << "\n";
         return 1;
     }
     EvalScores scores;
     if (!gold.empty()) {
         std::vector<std::string> goldLines, wordLines;
         if (!ReadUtf8Lines(gold, &goldLines)) {
-            std::fprintf(stderr, "morvexa eval: cannot read %s\n", gold.c_str());
+            io.err << "morvexa eval: cannot read " << gold << "\n";
             return 1;
         }
         std::unordered_set<std::string> list;
         if (!words.empty()) {
             if (!ReadUtf8Lines(words, &wordLines)) {
-                std::fprintf(stderr, "morvexa eval: cannot read %s\n", words.c_str());
+                io.err << "morvexa eval: cannot read " << words << "\n";
                 return 1;
             }
             for (const std::string& l : wordLines) {
                 for (const TaggedWord& w : SplitWords(l, false)) list.insert(w.text);
             }
         }
-        const bool tagged = false;
+        // Each file is word/tag text throughout or not at all.
+        const bool goldTagged = LinesAreTagged(goldLines);
+        const bool testTagged = LinesAreTagged(testLines);
         for (size_t i = 0; i < goldLines.size(); ++i) {
             const std::string t = i < testLines.size() ? testLines[i] : "";
-            ScoreLine(SplitWords(goldLines[i], false), SplitWords(t, tagged),
+            ScoreLine(SplitWords(goldLines[i], goldTagged), SplitWords(t, testTagged),
                       words.empty() ? nullptr : &list, &scores);
         }
-        PrintScores(scores, !words.empty(), false);
+        PrintScores(scores, !words.empty(), false, io.out);
         return 0;
     }
     std::vector<CorpusParagraph> paragraphs;
     if (!SelectParagraphs(taggedGold, first, last, &paragraphs)) {
-        std::fprintf(stderr, "morvexa eval: cannot read %s\n", taggedGold.c_str());
+        io.err << "morvexa eval: cannot read " << taggedGold << "\n";
         return 1;
     }
     for (size_t i = 0; i < paragraphs.size(); ++i) {
@@ -146,13 +160,13 @@ int RunEvalCommand(const std::vector<std::string>& args) {
         const std::string t = i < testLines.size() ? testLines[i] : "";
         ScoreLine(g, SplitWords(t, true), nullptr, &scores);
     }
-    PrintScores(scores, false, true);
+    PrintScores(scores, false, true, io.out);
     return 0;
 }
 
-int RunExtractCommand(const std::vector<std::string>& args) {
+int RunExtractCommand(const std::vector<std::string>& args, CommandIo io) {
     if (WantsHelp(args)) {
-        std::fputs(kExtractUsage, stdout);
+        io.out << kExtractUsage;
         return 0;
     }
     std::string corpus;
@@ -161,7 +175,7 @@ int RunExtractCommand(const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--days" && i + 1 < args.size()) {
             if (!ParseDays(args[++i], &first, &last)) {
-                std::fprintf(stderr, "morvexa extract: --days wants FIRST-LAST, e.g. 26-31\n");
+                io.err << "morvexa extract: --days wants FIRST-LAST, e.g. 26-31\n";
                 return 2;
             }
         } else if (args[i] == "--words") {
@@ -169,18 +183,17 @@ int RunExtractCommand(const std::vector<std::string>& args) {
         } else if (corpus.empty() && (args[i].size() < 2 || args[i][0] != '-')) {
             corpus = args[i];
         } else {
-            std::fprintf(stderr, "morvexa extract: unexpected argument %s\n", args[i].c_str());
-            std::fputs(kExtractUsage, stderr);
+            io.err << "morvexa extract: unexpected argument " << args[i] << "\n" << kExtractUsage;
             return 2;
         }
     }
     if (corpus.empty()) {
-        std::fputs(kExtractUsage, stderr);
+        io.err << kExtractUsage;
         return 2;
     }
     std::vector<CorpusParagraph> paragraphs;
     if (!SelectParagraphs(corpus, first, last, &paragraphs)) {
-        std::fprintf(stderr, "morvexa extract: cannot read %s\n", corpus.c_str());
+        io.err << "morvexa extract: cannot read " << corpus << "\n";
         return 1;
     }
     for (const CorpusParagraph& p : paragraphs) {
@@ -189,7 +202,7 @@ int RunExtractCommand(const std::vector<std::string>& args) {
             if (goldWords && !line.empty()) line += "  ";
             line += w.text;
         }
-        std::printf("%s\n", line.c_str());
+        io.out << line << "\n";
     }
     return 0;
 }

@@ -12,6 +12,24 @@ double Ratio(int64_t a, int64_t b) { return b > 0 ? static_cast<double>(a) / sta
 
 double Harmonic(double p, double r) { return p + r > 0 ? 2 * p * r / (p + r) : 0.0; }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// Calls `visit` with each token of the line (runs of bytes between blanks).
+template <class Visit>
+void ForEachToken(const std::string& line, Visit&& visit) {
+    size_t pos = 0;
+    while (pos < line.size()) {
+        while (pos < line.size() && IsBlank(line[pos])) ++pos;
+        size_t end = pos;
+        while (end < line.size() && !IsBlank(line[end])) ++end;
+        if (end > pos) visit(line.substr(pos, end - pos));
+        pos = end;
+    }
+}
+
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
 }  // namespace
 
 double EvalScores::Precision() const { return Ratio(correctWords, testWords); }
@@ -60,29 +78,43 @@ void ScoreLine(const std::vector<TaggedWord>& gold, const std::vector<TaggedWord
     }
 }
 
+bool HasTagSuffix(const std::string& token) {
+    const size_t slash = token.rfind('/');
+    if (slash == std::string::npos || slash + 1 >= token.size()) return false;
+    if (!IsAsciiLetter(token[slash + 1])) return false;
+    for (size_t i = slash + 2; i < token.size(); ++i) {
+        if (!IsAsciiLetter(token[i]) && !IsAsciiDigit(token[i])) return false;
+    }
+    return true;
+}
+
+bool LinesAreTagged(const std::vector<std::string>& lines) {
+    bool anyToken = false, allTagged = true;
+    for (const std::string& line : lines) {
+        ForEachToken(line, [&](const std::string& token) {
+            anyToken = true;
+            if (!HasTagSuffix(token)) allTagged = false;
+        });
+        if (!allTagged) return false;
+    }
+    return anyToken;
+}
+
 std::vector<TaggedWord> SplitWords(const std::string& line, bool tagged) {
     std::vector<TaggedWord> words;
-    size_t pos = 0;
-    while (pos < line.size()) {
-        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t' || line[pos] == '\r')) ++pos;
-        size_t end = pos;
-        while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r') ++end;
-        if (end > pos) {
-            TaggedWord w;
-            w.text = line.substr(pos, end - pos);
-            if (tagged) {
-                const size_t slash = w.text.rfind('/');
-                if (slash != std::string::npos && slash > 0) {
-                    w.tag = w.text.substr(slash + 1);
-                    w.text = w.text.substr(0, slash);
-                    const std::string corpus = CorpusTagOfName(w.tag);
-                    if (!corpus.empty()) w.tag = corpus;
-                }
-            }
-            words.push_back(w);
+    ForEachToken(line, [&](const std::string& token) {
+        TaggedWord w;
+        w.text = token;
+        if (tagged && HasTagSuffix(token)) {
+            const size_t slash = token.rfind('/');
+            w.tag = token.substr(slash + 1);
+            w.text = token.substr(0, slash);
+            const std::string corpus = CorpusTagOfName(w.tag);
+            if (!corpus.empty()) w.tag = corpus;
+            if (w.text.empty()) return;  // analysed white space
         }
-        pos = end;
-    }
+        words.push_back(w);
+    });
     return words;
 }
 

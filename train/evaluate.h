@@ -42,10 +42,23 @@ struct EvalScores {
 void ScoreLine(const std::vector<TaggedWord>& gold, const std::vector<TaggedWord>& test,
                const std::unordered_set<std::string>* trainingWords, EvalScores* scores);
 
-// Splits a line at spaces and tabs into words. With `tagged`, each token's
-// last "/" separates the word from its tag, and the tag is turned into its
-// corpus tag (fine names of the model map to the corpus tag they refine).
+// Splits a line at spaces and tabs into words. With `tagged`, a token that
+// ends in "/" and a tag name (see HasTagSuffix) is that word and that tag,
+// turned into its corpus tag (fine names of the model map to the corpus tag
+// they refine); a word may itself hold "/" ("1/2/m", "//w"). A tag without a
+// word (" /wsp" of analysed white space) gives no word, as white space
+// separates the words of an untagged line.
 std::vector<TaggedWord> SplitWords(const std::string& line, bool tagged);
+
+// True when `token` ends in "/" and a tag name: an ASCII letter followed by
+// ASCII letters and digits ("n", "ude1"). The word before it may be empty.
+bool HasTagSuffix(const std::string& token);
+
+// True when the lines hold at least one token and every token carries a tag
+// suffix: word/tag output such as `morvexa analyze` writes. A single token
+// without one makes the lines untagged, so the "/" of words like "km/h" in
+// untagged text is never taken for a tag.
+bool LinesAreTagged(const std::vector<std::string>& lines);
 
 // True when `bytes` is valid UTF-8.
 bool IsValidUtf8(const std::string& bytes);

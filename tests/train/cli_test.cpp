@@ -16,8 +16,10 @@
 
 #include "lexicon/pdat.h"
 #include "lexicon/unigram.h"
+#include "support/scratch_file.h"
 #include "train/cli_text.h"
 #include "train/commands.h"
+#include "train/gbk_text.h"
 
 namespace morvexa {
 namespace {
@@ -46,6 +48,17 @@ Outcome Dict(std::vector<std::string> args) {
     std::ostringstream out, err;
     Outcome r;
     r.status = RunDictCommand(args, kModel, CommandIo{in, out, err});
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+// A command that reads no model (eval, extract), run with in-memory streams.
+Outcome RunModelless(int (*command)(const std::vector<std::string>&, CommandIo), std::vector<std::string> args) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    Outcome r;
+    r.status = command(args, CommandIo{in, out, err});
     r.out = out.str();
     r.err = err.str();
     return r;
@@ -436,6 +449,82 @@ TEST(DictCommand, BuildWritesADictionaryFromUtf8OrGbkLists) {
     fs::remove_all(dir);
 }
 
+// Segmentation scores of a gold and a test file, each untagged or word/tag
+// text as the analyser writes it; words may hold "/" (1/2, km/h, "/").
+//   gold  我们 买 了 1/2 个 西瓜        车速 / 限速 是 90 km/h   (12 words)
+//   test  我们 买了 1/2 个 西瓜         车速/限速 是 90 km/h     (9 words)
+// 7 agree (我们 1/2 个 西瓜, 是 90 km/h): P 7/9, R 7/12, F 14/21. With the
+// list 我们 买 了 个 车速 限速 是, 5 gold words are OOV (1/2 西瓜 / 90 km/h,
+// 4 found) and 7 IV (3 found: 我们 个 是).
+TEST(EvalCommand, ScoresTaggedAndUntaggedFilesAlike) {
+    struct File {
+        const char* name;
+        const char* text;
+    };
+    const File golds[] = {
+        {"untagged gold", "我们  买  了  1/2  个  西瓜\n车速  /  限速  是  90  km/h\n"},
+        {"tagged gold", "我们/r  买/v  了/u  1/2/m  个/q  西瓜/n\n车速/n  //w  限速/v  是/v  90/m  km/h/q\n"},
+    };
+    // The untagged test holds "km/h", which looks tagged but is one word: only
+    // a file whose every word carries a tag is taken as tagged. The tagged one
+    // is analyser output with a white-space word (" /wsp").
+    const File tests[] = {
+        {"untagged test", "我们 买了 1/2 个 西瓜\r\n车速/限速 是 90 km/h\r\n"},
+        {"tagged test", "我们/rr 买了/v 1/2/m 个/q 西瓜/n\n车速/限速/n 是/vshi  /wsp 90/m km/h/q\n"},
+    };
+    const std::string expected =
+        "words: gold 12, test 9, correct 7\n"
+        "precision 0.7778  recall 0.5833  F 0.6667\n"
+        "OOV rate 0.4167  OOV recall 0.8000  IV recall 0.4286\n";
+    morvexa_test::ScratchFile goldFile(".gold"), testFile(".test"), wordsFile(".words");
+    ASSERT_TRUE(morvexa_test::WriteFileText(wordsFile.path(), "我们 买 了 个\n车速 限速 是\n"));
+    for (const File& gold : golds) {
+        for (const File& test : tests) {
+            SCOPED_TRACE(std::string(gold.name) + ", " + test.name);
+            ASSERT_TRUE(morvexa_test::WriteFileText(goldFile.path(), gold.text));
+            ASSERT_TRUE(morvexa_test::WriteFileText(testFile.path(), test.text));
+            const Outcome r = RunModelless(RunEvalCommand, {"--gold", goldFile.path(), "--test", testFile.path(),
+                                                   "--words", wordsFile.path()});
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.out, expected);
+        }
+    }
+}
+
+// extract prints the text (or the gold words) of the corpus paragraphs of
+// the selected days in UTF-8; a paragraph without id belongs to every day.
+TEST(ExtractCommand, PrintsTheParagraphsOfTheSelectedDays) {
+    std::string corpus;
+    ASSERT_TRUE(Utf8ToGbk("19980101-01-001-001/m  [北京/ns  大学/n]nt  学生/n  读书/v  。/w\r\n"
+                          "19980102-01-001-001/m  他/r  买/v  1/2/m  个/q  西瓜/n  。/w\r\n"
+                          "19980103-01-001-001/m  再见/l  ！/w\r\n"
+                          "你好/l\r\n",
+                          &corpus));
+    morvexa_test::ScratchFile file(".corpus");
+    ASSERT_TRUE(morvexa_test::WriteFileText(file.path(), corpus));
+    struct Case {
+        std::vector<std::string> options;
+        const char* out;
+    } cases[] = {
+        {{}, "北京大学学生读书。\n他买1/2个西瓜。\n再见！\n你好\n"},
+        {{"--days", "2-3"}, "他买1/2个西瓜。\n再见！\n你好\n"},
+        {{"--words", "--days", "1-2"}, "北京  大学  学生  读书  。\n他  买  1/2  个  西瓜  。\n你好\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {file.path()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        std::string shown;
+        for (const std::string& a : c.options) shown += a + " ";
+        SCOPED_TRACE(shown);
+        const Outcome r = RunModelless(RunExtractCommand, args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.out);
+    }
+    const Outcome missing = RunModelless(RunExtractCommand, {"/nonexistent/corpus.txt"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.out.empty());
+}
+
 TEST(Commands, UsageErrorsReturnTwoAndFailuresOne) {
     struct Case {
         std::vector<std::string> args;
@@ -470,9 +559,13 @@ TEST(Commands, UsageErrorsReturnTwoAndFailuresOne) {
         EXPECT_FALSE(r.err.empty());
         EXPECT_TRUE(r.out.empty()) << r.out;
     }
-    for (auto run : {RunEvalCommand, RunExtractCommand, RunTrainCommand}) {
-        EXPECT_EQ(run({"--no-such-option", "x"}), 2);
+    for (auto run : {RunEvalCommand, RunExtractCommand}) {
+        const Outcome r = RunModelless(run, {"--no-such-option", "x"});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_FALSE(r.err.empty());
+        EXPECT_TRUE(r.out.empty()) << r.out;
     }
+    EXPECT_EQ(RunTrainCommand({"--no-such-option", "x"}), 2);
     const Outcome help = Analyze({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.find("usage: morvexa analyze"), 0u);

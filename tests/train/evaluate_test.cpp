@@ -39,5 +39,29 @@ TEST(EvaluateTest, SplitsAtTheLastSlashAndDetectsUtf8) {
     EXPECT_FALSE(IsValidUtf8("\xD6\xD0"));  // GBK
 }
 
+// A token is word/tag only when what follows its last "/" is a tag name;
+// a file is tagged only when every token is.
+TEST(EvaluateTest, TagsAreTagNamesAfterTheLastSlash) {
+    struct Case {
+        const char* token;
+        bool tagged;
+    } cases[] = {{"1/2/m", true}, {"//w", true},  {"x/ude1", true},  {"/wsp", true},
+                 {"km/h", true},  {"1/2", false}, {"/", false},      {"a/", false},
+                 {"x/1a", false}, {"x/n-", false}, {"\xE4\xB8\xAD", false}};
+    for (const Case& c : cases) EXPECT_EQ(HasTagSuffix(c.token), c.tagged) << c.token;
+
+    EXPECT_TRUE(LinesAreTagged({"a/n  b/v", "", "//w"}));
+    EXPECT_FALSE(LinesAreTagged({"a/n  b/v", "km/h 1/2"}));
+    EXPECT_FALSE(LinesAreTagged({"", " "}));
+    // In a tagged line a word without tag stays whole, and a tag without a
+    // word (analysed white space) gives no word.
+    const std::vector<TaggedWord> w = SplitWords("1/2  x/n  /wsp  y/v", true);
+    ASSERT_EQ(w.size(), 3u);
+    EXPECT_EQ(w[0].text, "1/2");
+    EXPECT_EQ(w[0].tag, "");
+    EXPECT_EQ(w[1].text, "x");
+    EXPECT_EQ(w[2].text, "y");
+}
+
 }  // namespace
 }  // namespace morvexa
