@@ -431,6 +431,22 @@ void AddBodyAndSuffixRoles(const CPDAT& dict, const std::string& word, uint8_t b
     roles->push_back({CharacterId(dict, word.c_str() + body.size()), suffixRole});
 }
 
+// The trainer runs the engine's pre-processor, which reads the process-wide
+// special-word ids, so it points them at each dictionary it builds. This
+// guard gives the process its own ids back when training ends, so that
+// training leaves an initialised library as it found it. (Training while the
+// library analyses in another thread is not supported.)
+class FixedIdsRestorer {
+public:
+    FixedIdsRestorer() : saved(FixedIds()) {}
+    ~FixedIdsRestorer() { FixedIds() = saved; }
+    FixedIdsRestorer(const FixedIdsRestorer&) = delete;
+    FixedIdsRestorer& operator=(const FixedIdsRestorer&) = delete;
+
+private:
+    const FixedWordIds saved;
+};
+
 CPDAT* NewDictionary(const std::vector<std::string>& words, Context* ctx) {
     CPDAT* dict = new CPDAT();
     dict->BuildFromExactWords(words, nullptr);
@@ -450,6 +466,7 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
 bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& baseDir, int firstDay,
                 int lastDay, const TrainOptions& options, TrainSummary* summary, std::string* error) {
     namespace fs = std::filesystem;
+    const FixedIdsRestorer restoreIds;
     *summary = TrainSummary();
     std::vector<const CorpusParagraph*> paragraphs;
     for (const CorpusParagraph& p : all) {

@@ -370,6 +370,31 @@ TEST_F(TrainerRolesTest, OrganisationNamesTeachBodyAndSuffixRoles) {
     EXPECT_EQ(fsa.Next(body, kRolePlaceSuffix), -1);  // an organisation body ends in no place
 }
 
+// The trainer points the process-wide special-word ids at its own
+// dictionaries while it runs; a library initialised in the same process
+// (here: ids no trained dictionary has) must find its own ids afterwards.
+TEST_F(TrainerTest, LeavesTheProcessSpecialWordIdsAsItFoundThem) {
+    auto idList = [](const FixedWordIds& ids) {
+        return std::vector<int32_t>{ids.sentenceBegin,    ids.sentenceEnd,      ids.stringWord,
+                                    ids.personName,       ids.placeName,        ids.organisation,
+                                    ids.timeWord,         ids.number,           ids.properNoun,
+                                    ids.openDoubleQuote,  ids.closeDoubleQuote, ids.openSingleQuote,
+                                    ids.closeSingleQuote, ids.dash,             ids.numeralOne};
+    };
+    const FixedWordIds before = FixedIds();
+    FixedWordIds library;
+    int32_t next = 900000;
+    ASSERT_TRUE(LookupFixedWordIds([&next](const char*) { return next++; }, library));
+    FixedIds() = library;
+    TrainSummary summary;
+    std::string error;
+    const bool trained = TrainModel(ParseCorpus(), dir.string(), 1, 31, &summary, &error);
+    const std::vector<int32_t> after = idList(FixedIds());
+    FixedIds() = before;
+    ASSERT_TRUE(trained) << error;
+    EXPECT_EQ(after, idList(library));
+}
+
 TEST_F(TrainerTest, IsDeterministic) {
     TrainSummary summary;
     std::string error;
