@@ -10,6 +10,17 @@ namespace {
 // Fine name and corpus tag of every code, in code order. "" as corpus tag:
 // a code of the engine's own (sentence begin and end) or a reserved code
 // that no word carries.
+//
+// Keywords weigh by code: 24, 29, 31, 52 double (nr, ns, nt, nz), 34-36 and
+// 54-67 divide by 9, codes above 77 by 10. The 17 codes that divide by 9
+// hold exactly the function words: c p u, ude1 ... udeng, y, and the refined
+// cc, pba, pbei, d, dbu; every other word class sits at a plain code (e, o,
+// vshi and vyou among the formerly reserved 42-45). A refined code and the
+// plain tag of its family (cc and c, dbu and d, vshi and v, wj and w, rr and
+// r) then fall into the same weight class, so that a word weighs the same
+// under the fine names and under PKU.map, where IndexOf of the shared corpus
+// name finds the family's plain tag: each family's plain tag has its lowest
+// code (c before cc, d before dbu).
 struct BaseDef {
     const char* fine;
     const char* corpus;
@@ -26,14 +37,14 @@ const BaseDef kBase[kTagCount] = {
     {"Vg", "Vg"},     {"ns", "ns"},     {"x", "x"},       {"nt", "nt"},     // 28
     {"rsv32", ""},    {"rsv33", ""},    {"c", "c"},       {"p", "p"},       // 32
     {"u", "u"},       {"rr", "r"},      {"rz", "r"},      {"ry", "r"},      // 36
-    {"cc", "c"},      {"Mg", "Mg"},     {"rsv42", ""},    {"rsv43", ""},    // 40
-    {"rsv44", ""},    {"rsv45", ""},    {"rsv46", ""},    {"rsv47", ""},    // 44
+    {"rsv40", ""},    {"Mg", "Mg"},     {"e", "e"},       {"o", "o"},       // 40
+    {"vshi", "v"},    {"vyou", "v"},    {"rsv46", ""},    {"rsv47", ""},    // 44
     {"rsv48", ""},    {"rsv49", ""},    {"rsv50", ""},    {"rsv51", ""},    // 48
     {"nz", "nz"},     {"rsv53", ""},    {"ude1", "u"},    {"ude2", "u"},    // 52
     {"ude3", "u"},    {"uzhe", "u"},    {"ule", "u"},     {"uguo", "u"},    // 56
-    {"usuo", "u"},    {"udeng", "u"},   {"y", "y"},       {"e", "e"},       // 60
-    {"o", "o"},       {"vshi", "v"},    {"vyou", "v"},    {"d", "d"},       // 64
-    {"Dg", "Dg"},     {"pba", "p"},     {"pbei", "p"},    {"dbu", "d"},     // 68
+    {"usuo", "u"},    {"udeng", "u"},   {"y", "y"},       {"cc", "c"},      // 60
+    {"pba", "p"},     {"pbei", "p"},    {"d", "d"},       {"dbu", "d"},     // 64
+    {"Dg", "Dg"},     {"rsv69", ""},    {"rsv70", ""},    {"rsv71", ""},    // 68
     {"Yg", "Yg"},     {"rsv73", ""},    {"rsv74", ""},    {"rsv75", ""},    // 72
     {"rsv76", ""},    {"rsv77", ""},    {"w", "w"},       {"wj", "w"},      // 76
     {"ww", "w"},      {"wt", "w"},      {"wd", "w"},      {"wf", "w"},      // 80
@@ -100,8 +111,10 @@ std::string Family(const BaseDef& def, bool pku) {
 // A first-level map names every code by its family, so several codes share
 // a name (nr, ns, Ng ... all read "n"). IndexOf finds the lowest code of a
 // name, and that code decides a keyword's weight; the layout puts each
-// family's plain tag first (n = 21, u = 36, w = 78), whose weight class is
-// the family's.
+// family's plain tag first (n = 21, u = 36, d = 66, w = 78). Where the first
+// level merges codes of different weight classes the coarser view weighs by
+// the plain tag: proper nouns read "n" (plain, not doubled), and in the
+// MORVEXA first level the morphemes Dg and Yg read "d" and "y" (divided by 9).
 std::vector<std::string> FirstLevelNames(bool pku) {
     std::vector<std::string> names;
     for (int code = 0; code < kTagCount; ++code) names.push_back(Family(kBase[code], pku));
@@ -110,10 +123,11 @@ std::vector<std::string> FirstLevelNames(bool pku) {
 
 // The "PKU.map" name of a code: its corpus tag, so refined codes share their
 // family's name (ude1 ... udeng read "u", wj ... ws read "w", vshi "v"). The
-// plain tag of each family comes first in the layout, so IndexOf finds it and
-// a keyword weighs by the plain tag's class (c and cc by c's). Codes without
-// a corpus tag keep their own names (begin, end, rsvNN): no corpus word
-// carries them and none of them is a corpus tag.
+// plain tag of each family comes first in the layout, so IndexOf finds it, and
+// it has the weight class of every code of its family, so a keyword weighs
+// the same as under the fine names (cc and c both by 9, vshi and v both
+// plain). Codes without a corpus tag keep their own names (begin, end,
+// rsvNN): no corpus word carries them and none of them is a corpus tag.
 std::string CorpusName(const BaseDef& def) { return def.corpus[0] != '\0' ? def.corpus : def.fine; }
 
 struct Tables {

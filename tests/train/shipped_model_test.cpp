@@ -8,7 +8,9 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "keywords/keywords.h"
 #include "lexicon/charset.h"
 #include "lexicon/context_stat.h"
 #include "lexicon/pdat.h"
@@ -37,13 +39,14 @@ std::string Lower(std::string s) {
     return s;
 }
 
-// The keyword weight class of a code: doubled, divided by 9 or 10, or plain.
-int WeightClass(int code) {
-    if (code == 24 || code == 29 || code == 31 || code == 52) return 2;
-    if ((code >= 34 && code <= 36) || (code >= 54 && code <= 67)) return 9;
-    if (code > 77) return 10;
-    return 1;
-}
+// The keyword weight class of a code, as the weight the keyword tag rule
+// gives 90 occurrences of a 4-byte word: 180 doubled, 10 and 9 divided by 9
+// and 10, 90 plain.
+int WeightClass(int code) { return KeywordWeight(90, static_cast<uint8_t>(code), 4); }
+
+// The weight class of a tag name in `map`: the rule looks the name up with
+// IndexOf.
+int WeightByTagName(const CPOSmap& map, const char* name) { return WeightClass(map.IndexOf(name)); }
 
 TEST(ShippedDataTest, TagMapsAgreeOnCodesAndNames) {
     CContextStat ctx;
@@ -60,9 +63,10 @@ TEST(ShippedDataTest, TagMapsAgreeOnCodesAndNames) {
         {31, {"nt", "n", "nt", "n"}},    {52, {"nz", "n", "nz", "n"}},
         {34, {"c", "c", "c", "c"}},      {36, {"u", "u", "u", "u"}},
         {54, {"ude1", "u", "u", "u"}},   {58, {"ule", "u", "u", "u"}},
-        {67, {"d", "d", "d", "d"}},      {71, {"dbu", "d", "d", "d"}},
-        {37, {"rr", "r", "r", "r"}},     {40, {"cc", "c", "c", "c"}},
-        {65, {"vshi", "v", "v", "v"}},   {69, {"pba", "p", "p", "p"}},
+        {66, {"d", "d", "d", "d"}},      {67, {"dbu", "d", "d", "d"}},
+        {37, {"rr", "r", "r", "r"}},     {63, {"cc", "c", "c", "c"}},
+        {44, {"vshi", "v", "v", "v"}},   {64, {"pba", "p", "p", "p"}},
+        {42, {"e", "e", "e", "e"}},      {43, {"o", "o", "o", "o"}},
         {68, {"Dg", "d", "Dg", "g"}},    {3, {"Ag", "a", "Ag", "g"}},
         {78, {"w", "w", "w", "w"}},      {79, {"wj", "w", "w", "w"}},
         {17, {"rsv17", "rsv17", "rsv17", "rsv17"}},
@@ -111,6 +115,37 @@ TEST(ShippedDataTest, TagMapsAgreeOnCodesAndNames) {
         for (const Fixed& f : fixed) EXPECT_STREQ(map.NameOf(f.code), f.names[set]) << int(f.code);
     }
     EXPECT_LT(ctx.TagCount(), 255);
+}
+
+// The keyword tag weight rule finds a tag's code by its name. Under PKU.map
+// a refined code is named by its family's corpus tag (cc as "c", vshi as "v",
+// ude1 as "u"), whose lowest code IndexOf finds; a word must weigh the same
+// there as under the fine names, for every code a word can carry.
+TEST(ShippedDataTest, KeywordTagWeightRuleWeighsEveryCodeAlikeInFineAndPkuMaps) {
+    CPOSmap fine, pku;
+    ASSERT_TRUE(fine.Load(Data("MORVEXA.map").c_str()));
+    ASSERT_TRUE(pku.Load(Data("PKU.map").c_str()));
+    ASSERT_EQ(fine.NameCount(), pku.NameCount());
+    for (int code = 0; code < fine.NameCount(); ++code) {
+        const char* fineName = fine.NameOf(static_cast<uint8_t>(code));
+        const char* pkuName = pku.NameOf(static_cast<uint8_t>(code));
+        EXPECT_EQ(WeightByTagName(fine, fineName), WeightByTagName(pku, pkuName))
+            << code << " " << fineName << " / " << pkuName;
+    }
+    // The function words and their refinements divide by 9 in both maps; the
+    // refined verbs 是 and 有 weigh plain like v.
+    const struct {
+        const char* fine;
+        const char* pku;
+        int weight;
+    } cases[] = {{"cc", "c", 10},   {"pba", "p", 10}, {"pbei", "p", 10}, {"dbu", "d", 10},
+                 {"ude1", "u", 10}, {"y", "y", 10},   {"vshi", "v", 90}, {"vyou", "v", 90},
+                 {"e", "e", 90},    {"o", "o", 90},   {"nr", "nr", 180}, {"wj", "w", 9}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(WeightByTagName(fine, c.fine), c.weight) << c.fine;
+        EXPECT_EQ(WeightByTagName(pku, c.pku), c.weight) << c.pku;
+        EXPECT_STREQ(pku.NameOf(fine.IndexOf(c.fine)), c.pku) << c.fine;
+    }
 }
 
 TEST(ShippedDataTest, EveryTagAndRoleCodeIsInRange) {
@@ -274,6 +309,39 @@ TEST_F(ShippedModelTest, AnalysesSentences) {
     // White space is punctuation of its own kind, and the words around it
     // keep their tags: Hello/nx  /wsp world/nx
     EXPECT_EQ(std::string(MORVEXA_ParagraphProcess("Hello world", 1)), "Hello/nx  /wsp world/nx ");
+}
+
+// Keywords weigh a word by the code of its tag name in the tag set in force:
+// 以及 (cc, corpus tag c) is divided by 9 under the fine and the corpus names
+// alike.
+TEST_F(ShippedModelTest, KeywordWeightOfAConjunctionIsTheSameInFineAndPkuTagSets) {
+    ASSERT_TRUE(initialised);
+    const std::string conjunction = "\xD2\xD4\xBC\xB0";  // 以及
+    std::string text;
+    for (int i = 0; i < 18; ++i) text += "\xB9\xA4\xC8\xCB" + conjunction + "\xC5\xA9\xC3\xF1\xA3\xAC";
+    const struct {
+        int tagSet;
+        const char* tag;
+    } sets[] = {{0, "cc"}, {2, "c"}};
+    for (const auto& set : sets) {
+        ASSERT_EQ(MORVEXA_SetPOSmap(set.tagSet), 1);
+        int count = 0;
+        ASSERT_NE(MORVEXA_ParagraphProcessA(text.c_str(), &count), nullptr);
+        std::vector<WordResult> keywords(static_cast<size_t>(count));
+        ASSERT_EQ(MORVEXA_KeyWord(keywords.data(), &count), 1);
+        int found = 0;
+        for (int k = 0; k < count; ++k) {
+            const WordResult& w = keywords[static_cast<size_t>(k)];
+            if (text.compare(static_cast<size_t>(w.start), static_cast<size_t>(w.length), conjunction) != 0) {
+                continue;
+            }
+            ++found;
+            EXPECT_STREQ(w.tag, set.tag);
+            EXPECT_EQ(w.weight, 2) << "18 occurrences / 9, tag set " << set.tagSet;
+        }
+        EXPECT_EQ(found, 1) << set.tagSet;
+    }
+    MORVEXA_SetPOSmap(0);
 }
 
 // The PKU test F of the shipped model must not fall more than 0.002 below
