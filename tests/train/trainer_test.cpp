@@ -4,8 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "lexicon/bigram.h"
 #include "lexicon/context_stat.h"
@@ -16,6 +19,7 @@
 #include "segment/pre_process.h"
 #include "segment/fixed_word_ids.h"
 #include "tagging/fsa.h"
+#include "train/gbk_text.h"
 #include "train/tagged_text.h"
 #include "train/tag_design.h"
 #include "train/trainer.h"
@@ -60,6 +64,47 @@ std::string ReadBytes(const fs::path& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The code of a tag by its fine name, from the trainer's design table.
+uint8_t TagCode(const std::string& fine) {
+    const std::vector<TagDef>& table = TagTable();
+    for (size_t code = 0; code < table.size(); ++code) {
+        if (table[code].fine == fine) return static_cast<uint8_t>(code);
+    }
+    ADD_FAILURE() << "no tag named " << fine;
+    return 0;
+}
+
+std::string Gbk(const std::string& utf8) {
+    std::string gbk;
+    EXPECT_TRUE(Utf8ToGbk(utf8, &gbk));
+    return gbk;
+}
+
+// The counts of a context file without names, as stored: n, then the tag
+// totals and the transition counts (little-endian int32).
+struct ContextCounts {
+    int n = 0;
+    std::vector<int32_t> totals, cells;
+    int32_t Cell(int prev, int next) const { return cells[static_cast<size_t>(prev * n + next)]; }
+};
+
+ContextCounts ReadContextCounts(const std::string& path) {
+    const std::string bytes = ReadBytes(path);
+    ContextCounts c;
+    if (bytes.empty()) return c;
+    const int n = static_cast<unsigned char>(bytes[0]);
+    auto int32At = [&bytes](size_t index) {
+        uint32_t v = 0;
+        for (int b = 3; b >= 0; --b) v = (v << 8) | static_cast<unsigned char>(bytes[1 + 4 * index + b]);
+        return static_cast<int32_t>(v);
+    };
+    if (bytes.size() != 1 + 4 * (1 + static_cast<size_t>(n) + static_cast<size_t>(n) * n)) return c;
+    c.n = n;
+    for (int t = 0; t < n; ++t) c.totals.push_back(int32At(1 + static_cast<size_t>(t)));
+    for (int i = 0; i < n * n; ++i) c.cells.push_back(int32At(1 + static_cast<size_t>(n + i)));
+    return c;
 }
 
 // Role frequency of a word, 0 when the role is no candidate.
@@ -368,6 +413,134 @@ TEST_F(TrainerRolesTest, OrganisationNamesTeachBodyAndSuffixRoles) {
                       {kWe, kRoleOrgBody, 0},            {"\xB2\xBF", kRoleOrgBody, 0}});
     const int32_t body = ExpectBodyAndSuffixWord(kRoleOrgBody, kRoleOrgSuffix, kTagOrganisation);
     EXPECT_EQ(fsa.Next(body, kRolePlaceSuffix), -1);  // an organisation body ends in no place
+}
+
+// Training counts what the engine will see. Each case is one paragraph
+// (UTF-8, corpus format) and the engine sentences it must be counted as:
+// "word/tag" with the dictionary word counted (placeholders by name) and the
+// fine tag name; every sentence is framed by 始##始 and 末##末.
+struct AnalysisCase {
+    const char* what;
+    const char* paragraph;
+    std::vector<const char*> sentences;
+    std::vector<const char*> notWords;  // texts the dictionary must not hold
+};
+
+const AnalysisCase kAnalysisCases[] = {
+    {"a number atom is 未##数 when tagged m and a word with another tag",
+     "３/m  个/q  人/n  十分/d  好/a  ，/w  万一/c  下雨/v  。/w",
+     {"未##数/m 个/q 人/n 十分/d 好/a ，/wd 万一/c 下雨/v 。/wj"},
+     {"３"}},
+    {"a time atom is 未##时 when tagged t; a word over several counts as them",
+     "１９９８年/t  ３月５日/t  下雨/v  。/w",
+     {"未##时/t 未##时/t 未##时/t 下雨/v 。/wj"},
+     {"１９９８年", "３月５日", "３月"}},
+    {"a letter string is 未##串 with any tag when whole, nx inside a word",
+     "Windows/nz  属于/v  ＸＹ公司/nt  。/w",
+     {"未##串/nz 属于/v 未##串/nx 公/nt 司/nt 。/wj"},
+     {"Windows", "ＸＹ公司", "ＸＹ"}},
+    {"dash runs are ———, ASCII quotes the full-width quote words",
+     "老师/n  说/v  ——/w  \"/w  好/a  \"/w  ，/w  '/w  对/a  '/w  。/w",
+     {"老师/n 说/v ———/wp “/wyz 好/a ”/wyy ，/wd ‘/wyz 对/a ’/wyy 。/wj"},
+     {"——", "\"", "'"}},
+    {"a word whose first atom starts no word counts as its atoms",
+     "３个/m  三个/m  （１）/m  ３号楼/n  。/w",
+     {"未##数/m 个/m 三个/m （/m 未##数/m ）/m 未##时/t 楼/n 。/wj"},
+     {"３个", "（１）", "３号楼", "３号"}},
+    {"sentence breaks inside a paragraph frame each engine sentence",
+     "好/a  。/w  走/v  ？/w  来/v",
+     {"好/a 。/wj", "走/v ？/ww", "来/v"},
+     {}},
+};
+
+TEST_F(TrainerTest, CountsWhatTheEngineSeesUnderTheRulesOfAnalysis) {
+    const uint8_t space = TagCode("wsp");
+    for (const AnalysisCase& c : kAnalysisCases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        CorpusParagraph paragraph;
+        ASSERT_TRUE(ParseCorpusLine(Gbk(c.paragraph), &paragraph));
+        TrainSummary summary;
+        std::string error;
+        ASSERT_TRUE(TrainModel({paragraph}, dir.string(), 1, 31, &summary, &error)) << error;
+        CPDAT dict;
+        CUnigram uni;
+        CBigram bi;
+        CPOS pos;
+        ASSERT_TRUE(dict.Load(Data("CoreDict.pdat").c_str()));
+        ASSERT_TRUE(uni.Load(Data("CoreDict.unig").c_str()));
+        ASSERT_TRUE(bi.Load(Data("BiWord.big").c_str()));
+        ASSERT_TRUE(pos.Load(Data("CoreDict.pos").c_str()));
+        const ContextCounts tags = ReadContextCounts(Data("MORVEXA30.ctx"));
+        const ContextCounts roles = ReadContextCounts(Data("nr.ctx"));
+        ASSERT_EQ(tags.n, kTagCount);
+        ASSERT_EQ(roles.n, kRoleCount);
+
+        // What the expected sentences imply: per word its count and tags,
+        // the word pairs, and the tag and role transitions (no word of these
+        // paragraphs takes part in a name, so every word has the other-word role).
+        std::map<int32_t, std::string> shown;  // id -> word, for messages
+        std::map<int32_t, int64_t> words;
+        std::map<int32_t, std::map<uint8_t, int32_t>> wordTags;
+        std::map<std::pair<int32_t, int32_t>, int32_t> pairs;
+        std::vector<int32_t> tagCells(static_cast<size_t>(kTagCount * kTagCount), 0);
+        std::vector<int32_t> tagTotals(kTagCount, 0), roleTotals(kRoleCount, 0);
+        std::vector<int32_t> roleCells(static_cast<size_t>(kRoleCount * kRoleCount), 0);
+        int64_t engineWords = 0;
+        for (const char* sentence : c.sentences) {
+            std::vector<std::pair<int32_t, uint8_t>> units;
+            std::istringstream tokens(std::string("始##始/begin ") + sentence + " 末##末/end");
+            for (std::string token; tokens >> token;) {
+                const size_t slash = token.rfind('/');
+                const int32_t id = dict.Lookup(Gbk(token.substr(0, slash)).c_str());
+                ASSERT_GE(id, 0) << token;
+                shown[id] = token.substr(0, slash);
+                units.push_back({id, TagCode(token.substr(slash + 1))});
+            }
+            engineWords += static_cast<int64_t>(units.size()) - 2;
+            for (size_t i = 0; i < units.size(); ++i) {
+                const uint8_t role = i == 0 ? kRoleBegin : i + 1 == units.size() ? kRoleEnd : kRoleOther;
+                ++words[units[i].first];
+                ++wordTags[units[i].first][units[i].second];
+                ++tagTotals[units[i].second];
+                ++roleTotals[role];
+                if (i + 1 == units.size()) continue;
+                const uint8_t nextRole = i + 2 == units.size() ? kRoleEnd : kRoleOther;
+                ++pairs[{units[i].first, units[i + 1].first}];
+                ++tagCells[units[i].second * kTagCount + units[i + 1].second];
+                ++roleCells[role * kRoleCount + nextRole];
+            }
+        }
+
+        EXPECT_EQ(summary.engineSentences, static_cast<int64_t>(c.sentences.size()));
+        EXPECT_EQ(summary.engineWords, engineWords);
+        for (const auto& [id, count] : words) {
+            EXPECT_EQ(uni.Frequency(id), count * kUnigramScale) << shown[id];
+            int32_t n = 0;
+            const TagEntry* entries = pos.Tags(id, &n);
+            std::map<uint8_t, int32_t> stored;
+            for (int32_t k = 0; k < n; ++k) stored[entries[k].tag] = entries[k].frequency;
+            EXPECT_EQ(stored, wordTags[id]) << "tags of " << shown[id];
+        }
+        EXPECT_EQ(bi.PairCount(), static_cast<int32_t>(pairs.size()));
+        for (const auto& [pair, count] : pairs) {
+            EXPECT_EQ(bi.Count(pair.first, pair.second), count)
+                << shown[pair.first] << " " << shown[pair.second];
+        }
+        // The tag transitions as counted; white space's are made up.
+        for (int p = 0; p < kTagCount; ++p) {
+            if (p == space) continue;
+            EXPECT_EQ(tags.totals[p], tagTotals[p]) << TagTable()[p].fine;
+            for (int n = 0; n < kTagCount; ++n) {
+                if (n == space) continue;
+                EXPECT_EQ(tags.Cell(p, n), tagCells[p * kTagCount + n])
+                    << TagTable()[p].fine << " " << TagTable()[n].fine;
+            }
+        }
+        EXPECT_EQ(roles.totals, roleTotals);
+        EXPECT_EQ(roles.cells, roleCells);
+        for (const char* text : c.notWords) EXPECT_EQ(dict.Lookup(Gbk(text).c_str()), -1) << text;
+    }
 }
 
 // The trainer points the process-wide special-word ids at its own
