@@ -209,9 +209,9 @@ TEST_F(TrainerTest, WritesExactCounts) {
         uint8_t tag;
         int32_t frequency;
     };
-    const Expect table[] = {{begin, kTagBegin, 3}, {end, kTagEnd, 3},  {we, 37 /* rr */, 1},
-                            {read, 25 /* v */, 2}, {stop, 79 /* wj */, 3},
-                            {dict.Lookup(kLe), 58 /* ule */, 1},
+    const Expect table[] = {{begin, kTagBegin, 3}, {end, kTagEnd, 3},  {we, TagCode("rr"), 1},
+                            {read, TagCode("v"), 2}, {stop, TagCode("wj"), 3},
+                            {dict.Lookup(kLe), TagCode("ule"), 1},
                             {3 /* 未##人 */, kTagPerson, 1}};
     for (const Expect& e : table) {
         int32_t count = 0;
@@ -250,7 +250,7 @@ TEST_F(TrainerTest, WritesExactCounts) {
     EXPECT_EQ(ctx.TagCount(), kTagCount);
     EXPECT_EQ(ctx.TagTotal(kTagBegin), 3);
     EXPECT_EQ(ctx.TagTotal(kTagEnd), 3);
-    EXPECT_EQ(ctx.TagTotal(79), 3);  // wj
+    EXPECT_EQ(ctx.TagTotal(TagCode("wj")), 3);
 
     CPDAT gran;
     ASSERT_TRUE(gran.Load(Data("GranDict.pdat").c_str()));
@@ -288,12 +288,12 @@ TEST_F(TrainerTest, WhiteSpaceIsAWordTaggedWsp) {
     int32_t width = 0;
     EXPECT_EQ(dict.SingleCharId(static_cast<uint32_t>(GetCharCode(" ", width))), dict.Lookup(" "));
     // Any tag may precede a space, and the sentence's first tags follow it.
-    EXPECT_GT(ctx.Transition(25 /* v */, kTagSpace), 0.00001);
-    EXPECT_GT(ctx.Transition(79 /* wj */, kTagSpace), 0.00001);
-    EXPECT_GT(ctx.Transition(kTagSpace, 37 /* rr */), 0.00001);
+    EXPECT_GT(ctx.Transition(TagCode("v"), kTagSpace), 0.00001);
+    EXPECT_GT(ctx.Transition(TagCode("wj"), kTagSpace), 0.00001);
+    EXPECT_GT(ctx.Transition(kTagSpace, TagCode("rr")), 0.00001);
     EXPECT_DOUBLE_EQ(ctx.Transition(kTagSpace, kTagEnd), 0.00001);
     EXPECT_GT(ctx.TagTotal(kTagSpace), 0);
-    EXPECT_EQ(ctx.TagTotal(25), 5);  // v: as counted
+    EXPECT_EQ(ctx.TagTotal(TagCode("v")), 5);  // as counted
 }
 
 TEST_F(TrainerTest, DaysSelectParagraphs) {
