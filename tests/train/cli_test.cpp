@@ -54,7 +54,8 @@ Outcome Dict(std::vector<std::string> args) {
 }
 
 // A command that reads no model (eval, extract), run with in-memory streams.
-Outcome RunModelless(int (*command)(const std::vector<std::string>&, CommandIo), std::vector<std::string> args) {
+Outcome RunModelless(int (*command)(const std::vector<std::string>&, CommandIo),
+                     std::vector<std::string> args) {
     std::istringstream in;
     std::ostringstream out, err;
     Outcome r;
