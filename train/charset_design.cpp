@@ -13,10 +13,25 @@ bool In(const std::u32string& set, uint32_t u) {
 
 bool InRange(uint32_t u, uint32_t lo, uint32_t hi) { return u >= lo && u <= hi; }
 
+// Math operators: symbols of their own, never part of a word or a letter
+// run ("3×4" is a number, a sign and a number). The signs that may start a
+// number (± ＋) are handled before this test.
+bool IsMathOperator(uint32_t u) {
+    return u == 0x00AC || u == 0x00B1 || u == 0x00D7 || u == 0x00F7 || u == 0xFFE2 ||
+           InRange(u, 0x2190, 0x21FF) || InRange(u, 0x2200, 0x22FF) ||
+           InRange(u, 0xFE62, 0xFE66);  // small + - < > =
+}
+
+// Letters of alphabetic scripts: Latin (ASCII, full-width, accented and the
+// pinyin letters ā ü ê ɑ ɡ ...), Greek and Cyrillic. The Latin-1 block holds
+// the operators × and ÷ among its letters.
 bool IsLetter(uint32_t u) {
+    if (IsMathOperator(u)) return false;
     return InRange(u, 'A', 'Z') || InRange(u, 'a', 'z') || InRange(u, 0xFF21, 0xFF3A) ||
-           InRange(u, 0xFF41, 0xFF5A) || InRange(u, 0x0391, 0x03C9) ||
-           InRange(u, 0x0401, 0x0451) || InRange(u, 0x00C0, 0x024F);
+           InRange(u, 0xFF41, 0xFF5A) || InRange(u, 0x00C0, 0x024F) ||  // Latin-1 and extended
+           InRange(u, 0x0250, 0x02AF) ||                                // ɑ ɡ (IPA letters)
+           InRange(u, 0x1E00, 0x1EFF) ||                                // Latin extended additional
+           InRange(u, 0x0391, 0x03C9) || InRange(u, 0x0400, 0x04FF);
 }
 
 // General punctuation and symbols that form atoms of their own and start no
@@ -27,7 +42,7 @@ bool IsPunctuation(uint32_t u) {
     if (u == 0x2026) return false;
     if (u < 0x80) return (u >= 0x20 && u < 0x30) || (u >= 0x3A && u < 0x41) ||
                          (u >= 0x5B && u < 0x61) || (u >= 0x7B && u < 0x7F);
-    return InRange(u, 0x2010, 0x205E) || InRange(u, 0x3000, 0x3006) ||
+    return IsMathOperator(u) || InRange(u, 0x2010, 0x205E) || InRange(u, 0x3000, 0x3006) ||
            InRange(u, 0x3008, 0x301F) || InRange(u, 0xFE30, 0xFE4F) ||
            InRange(u, 0xFF01, 0xFF0F) || InRange(u, 0xFF1A, 0xFF20) ||
            InRange(u, 0xFF3B, 0xFF40) || InRange(u, 0xFF5B, 0xFF65) || u == 0x00B7 ||
@@ -49,8 +64,10 @@ uint8_t ClassOfUnicode(uint32_t u) {
     if (In(U"?!\u3002\uFF1F\uFF01", u)) return 2;
     // Dashes: runs of them are one atom.
     if (In(U"\u2014\u2015", u)) return 4;
-    // Minus signs start numbers ("－０．４", "-9") and join digit runs.
-    if (In(U"-\uFF0D", u)) return 5;
+    // Signs start numbers ("－０．４", "-9", "±０．５", "＋３") and join digit
+    // runs. The ASCII "+" stays with the marks below: it takes the id of its
+    // full-width form, which only punctuation classes do.
+    if (In(U"-\uFF0D\u00B1\uFF0B", u)) return 5;
     // Marks that may stand inside numbers and strings: decimal and ratio
     // separators, slash, percent, tilde for ranges, the ASCII apostrophe and
     // the characters of addresses.

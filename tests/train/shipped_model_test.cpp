@@ -238,6 +238,24 @@ TEST(ShippedDataTest, CharacterClassesFollowTheAtomRules) {
     EXPECT_EQ(charset.ClassOf(0xB5DA), 17); // 第
     EXPECT_EQ(charset.ClassOf(0xB7D6), 18); // 分
     EXPECT_EQ(charset.ClassOf(0xD6AE), 19); // 之
+    // Letters of every alphabet the code space holds, the pinyin letters among
+    // them; math operators are symbols, never letters; signs start numbers.
+    const struct {
+        uint32_t code;
+        int cls;
+        const char* what;
+    } classes[] = {
+        {0xA8BB, 8, "pinyin a (U+0251)"}, {0xA8C0, 8, "pinyin g (U+0261)"},
+        {0xA8AE, 8, "o acute"},           {0xA8B9, 8, "u diaeresis"},
+        {0xA3C1, 8, "full-width A"},      {0xA6C1, 8, "alpha"},
+        {0xA7A8, 8, "Cyrillic zhe"},      {0xA1C1, 1, "times"},
+        {0xA1C2, 1, "division"},          {0xA1DC, 1, "less or equal"},
+        {0xA1FA, 1, "right arrow"},       {0xA3BD, 1, "full-width equals"},
+        {0xA1C3, 3, "ratio (separator)"}, {0xA1AB, 3, "full-width tilde"},
+        {0xA3AD, 5, "full-width minus"},  {'-', 5, "minus"},
+        {0xA1C0, 5, "plus-minus"},        {0xA3AB, 5, "full-width plus"},
+    };
+    for (const auto& c : classes) EXPECT_EQ(charset.ClassOf(c.code), c.cls) << c.what;
     const std::set<int> twoByteOnly = {11, 12, 15, 16, 18, 19, 21, 22, 23, 25};
     for (uint32_t code = 0; code < 65536; ++code) {
         const int cls = charset.ClassOf(code);
@@ -294,6 +312,13 @@ TEST_F(ShippedModelTest, AnalysesSentences) {
          "\xBF\xCB\xC1\xD6\xB6\xD9 \xD7\xDC\xCD\xB3 \xB7\xC3\xCE\xCA \xD6\xD0\xB9\xFA \xA1\xA3 "},
         // two lines keep their line break: "ab\ncd" as letters
         {"ab\ncd", "ab \ncd "},
+        // 3×4: a number, the operator, a number
+        {"3\xA1\xC1" "4", "3 \xA1\xC1 4 "},
+        // ɡuó: pinyin letters form one string
+        {"\xA8\xC0u\xA8\xAE", "\xA8\xC0u\xA8\xAE "},
+        // ±０．５ and １０＋３: signs start and join numbers
+        {"\xA1\xC0\xA3\xB0\xA3\xAE\xA3\xB5", "\xA1\xC0\xA3\xB0\xA3\xAE\xA3\xB5 "},
+        {"\xA3\xB1\xA3\xB0\xA3\xAB\xA3\xB3", "\xA3\xB1\xA3\xB0\xA3\xAB\xA3\xB3 "},
     };
     for (const Case& c : cases) {
         const char* result = MORVEXA_ParagraphProcess(c.text, 0);
@@ -309,6 +334,8 @@ TEST_F(ShippedModelTest, AnalysesSentences) {
     // White space is punctuation of its own kind, and the words around it
     // keep their tags: Hello/nx  /wsp world/nx
     EXPECT_EQ(std::string(MORVEXA_ParagraphProcess("Hello world", 1)), "Hello/nx  /wsp world/nx ");
+    // An operator between numbers is punctuation, not a string: 3/m ×/w 4/m
+    EXPECT_EQ(std::string(MORVEXA_ParagraphProcess("3\xA1\xC1" "4", 1)), "3/m \xA1\xC1/w 4/m ");
 }
 
 // Keywords weigh a word by the code of its tag name in the tag set in force:
