@@ -496,9 +496,9 @@ TEST(EvalCommand, ScoresTaggedAndUntaggedFilesAlike) {
 // the selected days in UTF-8; a paragraph without id belongs to every day.
 TEST(ExtractCommand, PrintsTheParagraphsOfTheSelectedDays) {
     std::string corpus;
-    ASSERT_TRUE(Utf8ToGbk("19980101-01-001-001/m  [北京/ns  大学/n]nt  学生/n  读书/v  。/w\r\n"
-                          "19980102-01-001-001/m  他/r  买/v  1/2/m  个/q  西瓜/n  。/w\r\n"
-                          "19980103-01-001-001/m  再见/l  ！/w\r\n"
+    ASSERT_TRUE(Utf8ToGbk("19990101-01-001-001/m  [北京/ns  大学/n]nt  学生/n  读书/v  。/w\r\n"
+                          "19990102-01-001-001/m  他/r  买/v  1/2/m  个/q  西瓜/n  。/w\r\n"
+                          "19990103-01-001-001/m  再见/l  ！/w\r\n"
                           "你好/l\r\n",
                           &corpus));
     morvexa_test::ScratchFile file(".corpus");
