@@ -13,6 +13,7 @@ namespace morvexa {
 // Code numbers the engine treats specially.
 constexpr uint8_t kTagNumeral = 18;      // "m", the tag of the "一" rule
 constexpr uint8_t kTagDefault = 21;      // "n", words without candidates
+constexpr uint8_t kTagVerb = 25;         // "v"
 constexpr uint8_t kTagPerson = 24;       // "nr"
 constexpr uint8_t kTagPlace = 29;        // "ns"
 constexpr uint8_t kTagOrganisation = 31; // "nt"
@@ -71,6 +72,10 @@ enum Role : uint8_t {
     kRoleForeignPlaceEnd = 15, // last character of a transliterated place name
     kRoleOrgBody = 16,    // a word before the suffix of an organisation name (农业 of 农业部)
     kRoleOrgSuffix = 17,  // the suffix of an organisation name (部 of 农业部, 大学 of 北京大学)
+    kRoleUnknownNoun = 18,    // first or inner character of an unknown noun (钻 of a rare noun 钻塔)
+    kRoleUnknownNounEnd = 19, // last character of an unknown noun
+    kRoleUnknownVerb = 20,    // first or inner character of an unknown verb
+    kRoleUnknownVerbEnd = 21, // last character of an unknown verb
     kRoleOther = 22,      // any other word; the role tagger's default
 };
 constexpr int kRoleCount = 23;

@@ -81,7 +81,11 @@ std::vector<int64_t> SpaceTransitions(const std::vector<int64_t>& counted) {
 // word, each of one or two characters, both tagged nr.
 // A transliterated name is an nr word of two or more characters outside that
 // pattern.
-enum class NamePart { kNone, kSurname, kGivenOne, kGivenTwo, kForeign, kPlace, kForeignPlace, kOrganisation };
+// A rare noun or verb whose characters are bound stands for an unknown word.
+enum class NamePart {
+    kNone, kSurname, kGivenOne, kGivenTwo, kForeign, kPlace, kForeignPlace, kOrganisation,
+    kUnknownNoun, kUnknownVerb
+};
 
 // Last characters that make a place name out of the words before them
 // (水心村, 京山县): a place name tagged ns that ends in one is counted as
@@ -118,6 +122,61 @@ bool IsChineseCharacters(const std::string& word) {
         if (static_cast<unsigned char>(word[b]) < 0xB0) return false;
     }
     return true;
+}
+
+// Unknown words: a corpus word of two or three Chinese characters that occurs
+// at most kUnknownMaxFrequency times, tagged as a noun or a verb below, and
+// whose every character is bound (stands alone as a one-character word in at
+// most kUnknownAlonePercent per cent of its occurrences in corpus words) is
+// counted in the role view as its characters, as the dictionary would split
+// an unknown word. Wider choices (more frequent words, freer characters,
+// given-name-like floors) found more unknown words but tagged too many of
+// them wrongly (data/README.md).
+constexpr int64_t kUnknownMaxFrequency = 2;
+constexpr size_t kUnknownMaxCharacters = 3;
+constexpr int64_t kUnknownAlonePercent = 5;
+const char* const kUnknownNounTags[] = {"n", "nz", "j"};
+const char* const kUnknownVerbTags[] = {"v", "vn"};
+
+// How often each corpus word occurs, and each Chinese character in corpus
+// words and alone.
+struct WordStatistics {
+    std::unordered_map<std::string, int64_t> words;
+    std::unordered_map<std::string, int64_t> characters;  // occurrences inside Chinese words
+    std::unordered_map<std::string, int64_t> alone;       // occurrences as a one-character word
+};
+
+void CountWord(const std::string& word, WordStatistics* stats) {
+    stats->words[word] += 1;
+    if (!IsChineseCharacters(word)) return;
+    for (size_t b = 0; b < word.size(); b += 2) stats->characters[word.substr(b, 2)] += 1;
+    if (word.size() == 2) stats->alone[word] += 1;
+}
+
+// kUnknownNoun, kUnknownVerb or kNone for a corpus word.
+NamePart UnknownWordPart(const CorpusWord& word, const WordStatistics& stats) {
+    const std::string& w = word.text;
+    if (w.size() < 4 || w.size() > 2 * kUnknownMaxCharacters || !IsChineseCharacters(w)) {
+        return NamePart::kNone;
+    }
+    const auto found = stats.words.find(w);
+    if (found == stats.words.end() || found->second > kUnknownMaxFrequency) return NamePart::kNone;
+    NamePart part = NamePart::kNone;
+    for (const char* t : kUnknownNounTags) {
+        if (word.tag == t) part = NamePart::kUnknownNoun;
+    }
+    for (const char* t : kUnknownVerbTags) {
+        if (word.tag == t) part = NamePart::kUnknownVerb;
+    }
+    for (size_t b = 0; part != NamePart::kNone && b < w.size(); b += 2) {
+        const std::string ch = w.substr(b, 2);
+        const auto alone = stats.alone.find(ch);
+        const auto all = stats.characters.find(ch);
+        if (alone != stats.alone.end() && alone->second * 100 > kUnknownAlonePercent * all->second) {
+            part = NamePart::kNone;
+        }
+    }
+    return part;
 }
 
 // One word as the engine will see it: an atom or a dictionary word.
@@ -175,7 +234,8 @@ struct GoldView {
 };
 
 GoldView MakeGoldView(const CorpusParagraph& p, size_t length,
-                      const std::set<std::string>* foreignChars = nullptr) {
+                      const std::set<std::string>* foreignChars = nullptr,
+                      const WordStatistics* stats = nullptr) {
     GoldView g;
     g.wordAt.assign(length + 1, -1);
     g.isBoundary.assign(length + 1, 0);
@@ -222,6 +282,9 @@ GoldView MakeGoldView(const CorpusParagraph& p, size_t length,
             if (foreignChars->count(w.substr(b, 2)) == 0) foreign = false;
         }
         if (foreign) g.names[i] = NamePart::kForeignPlace;
+    }
+    for (size_t i = 0; stats != nullptr && i < p.words.size(); ++i) {
+        if (g.names[i] == NamePart::kNone) g.names[i] = UnknownWordPart(p.words[i], *stats);
     }
     return g;
 }
@@ -501,10 +564,12 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
     std::set<std::string> granWords;
     std::set<std::string> foreignChars;  // characters of transliterated names
     std::map<std::string, std::map<uint8_t, int64_t>> granTags;
+    WordStatistics wordStats;
     {
         std::unique_ptr<CPDAT> boot(NewDictionary(fixedWords, &ctx));
         CPreProcess pre(charset, *boot);
         for (const CorpusParagraph* p : paragraphs) {
+            for (const CorpusWord& w : p->words) CountWord(w.text, &wordStats);
             const std::string text = ParagraphText(*p);
             const GoldView g = MakeGoldView(*p, text.size());
             const ParagraphAtoms pa = AtomizeParagraph(pre, text);
@@ -567,7 +632,7 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
         ++summary->paragraphs;
         summary->corpusWords += static_cast<int64_t>(p->words.size());
         const std::string text = ParagraphText(*p);
-        const GoldView g = MakeGoldView(*p, text.size(), &foreignChars);
+        const GoldView g = MakeGoldView(*p, text.size(), &foreignChars, &wordStats);
         const ParagraphAtoms pa = AtomizeParagraph(pre, text);
         for (const auto& atoms : pa.sentences) {
             std::vector<Unit> units = SentenceUnits(*p, text, g, atoms, ctx, nullptr);
@@ -630,6 +695,16 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
                 } else if (part == NamePart::kOrganisation) {
                     AddBodyAndSuffixRoles(*dict, p->words[u.gold].text, kRoleOrgBody, kRoleOrgSuffix, &roles);
                     ++summary->organisationNames;
+                } else if (part == NamePart::kUnknownNoun || part == NamePart::kUnknownVerb) {
+                    const bool noun = part == NamePart::kUnknownNoun;
+                    const std::string& w = p->words[u.gold].text;
+                    for (size_t b = 0; b + 1 < w.size(); b += 2) {
+                        const bool last = b + 2 >= w.size();
+                        const uint8_t role = noun ? (last ? kRoleUnknownNounEnd : kRoleUnknownNoun)
+                                                  : (last ? kRoleUnknownVerbEnd : kRoleUnknownVerb);
+                        roles.push_back({CharacterId(*dict, w.c_str() + b), role});
+                    }
+                    ++summary->unknownWords;
                 } else if (part == NamePart::kGivenOne) {
                     roles.push_back({u.id, kRoleGivenWhole});
                 } else if (part == NamePart::kSurname) {
@@ -755,12 +830,20 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
 
     // Name automaton: two given-name characters form one name word, and so
     // do the characters of a transliterated name (first, inner ones, last);
-    // place-name body words (any number) and a suffix form one word tagged ns.
+    // place-name body words (any number) and a suffix form one word tagged ns;
+    // the characters of an unknown noun or verb (first and inner ones, last)
+    // one word tagged n or v.
     {
-        std::vector<int32_t> accept = {0, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1};
+        std::vector<int32_t> accept = {0, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1};
         std::vector<int32_t> output = {0, 0, kTagPerson, 0, kTagPerson, 0, kTagPlace, 0, kTagPlace,
-                                       0, kTagOrganisation};
+                                       0, kTagOrganisation, 0, kTagDefault, 0, kTagVerb};
         std::vector<int32_t> transitions(accept.size() * kRoleCount, -1);
+        transitions[0 * kRoleCount + kRoleUnknownNoun] = 11;
+        transitions[11 * kRoleCount + kRoleUnknownNoun] = 11;
+        transitions[11 * kRoleCount + kRoleUnknownNounEnd] = 12;
+        transitions[0 * kRoleCount + kRoleUnknownVerb] = 13;
+        transitions[13 * kRoleCount + kRoleUnknownVerb] = 13;
+        transitions[13 * kRoleCount + kRoleUnknownVerbEnd] = 14;
         transitions[0 * kRoleCount + kRoleOrgBody] = 9;
         transitions[9 * kRoleCount + kRoleOrgBody] = 9;
         transitions[9 * kRoleCount + kRoleOrgSuffix] = 10;

@@ -23,6 +23,7 @@ struct TrainSummary {
     int64_t foreignNames = 0;    // transliterated names seen by the role model
     int64_t placeNames = 0;      // place names with a suffix seen by the role model
     int64_t organisationNames = 0;  // organisation names with a suffix seen by the role model
+    int64_t unknownWords = 0;    // rare nouns and verbs seen by the role model as unknown words
     int32_t supplementaryWords = 0; // words added from the supplementary lexicon
 };
 

@@ -181,10 +181,14 @@ TEST(ShippedDataTest, EveryTagAndRoleCodeIsInRange) {
     CFSA fsa;
     ASSERT_TRUE(fsa.Load(Data("nr.fsa").c_str()));
     EXPECT_EQ(fsa.SymbolCount(), roles.TagCount());
+    // A joined word is a person, place or organisation name, or an unknown
+    // noun (n) or verb (v).
     for (int32_t s = 0; s < fsa.StateCount(); ++s) {
         if (fsa.IsAccepting(s)) {
             const int tag = fsa.OutputTag(s);
-            EXPECT_TRUE(tag == kTagPerson || tag == kTagPlace || tag == kTagOrganisation) << s;
+            EXPECT_TRUE(tag == kTagPerson || tag == kTagPlace || tag == kTagOrganisation ||
+                        tag == kTagDefault || tag == kTagVerb)
+                << s;
         }
     }
 }
@@ -336,6 +340,23 @@ TEST_F(ShippedModelTest, AnalysesSentences) {
     EXPECT_EQ(std::string(MORVEXA_ParagraphProcess("Hello world", 1)), "Hello/nx  /wsp world/nx ");
     // An operator between numbers is punctuation, not a string: 3/m ×/w 4/m
     EXPECT_EQ(std::string(MORVEXA_ParagraphProcess("3\xA1\xC1" "4", 1)), "3/m \xA1\xC1/w 4/m ");
+}
+
+// A word of no dictionary made of bound characters is one word tagged by its
+// class: 授信 (grant credit), which the corpus never shows, in two contexts.
+TEST_F(ShippedModelTest, JoinsAnUnknownVerbOfBoundCharacters) {
+    ASSERT_TRUE(initialised);
+    const std::string verb = " \xCA\xDA\xD0\xC5/v ";  // " 授信/v ": a word of its own
+    // 银行向企业授信三亿元。
+    const std::string first = MORVEXA_ParagraphProcess(
+        "\xD2\xF8\xD0\xD0\xCF\xF2\xC6\xF3\xD2\xB5"
+        "\xCA\xDA\xD0\xC5\xC8\xFD\xD2\xDA\xD4\xAA\xA1\xA3", 1);
+    EXPECT_NE(first.find(verb), std::string::npos) << first;
+    // 商业银行要严格授信管理。
+    const std::string second = MORVEXA_ParagraphProcess(
+        "\xC9\xCC\xD2\xB5\xD2\xF8\xD0\xD0\xD2\xAA\xD1\xCF\xB8\xF1"
+        "\xCA\xDA\xD0\xC5\xB9\xDC\xC0\xED\xA1\xA3", 1);
+    EXPECT_NE(second.find(verb), std::string::npos) << second;
 }
 
 // Keywords weigh a word by the code of its tag name in the tag set in force:

@@ -415,41 +415,138 @@ TEST_F(TrainerRolesTest, OrganisationNamesTeachBodyAndSuffixRoles) {
     EXPECT_EQ(fsa.Next(body, kRolePlaceSuffix), -1);  // an organisation body ends in no place
 }
 
+// Rare nouns and verbs whose characters never stand alone teach the
+// unknown-word roles by character; the automaton joins them back into one
+// word tagged n or v.
+TEST_F(TrainerRolesTest, RareNounsAndVerbsTeachUnknownWordRoles) {
+    const std::vector<std::string> lines = {
+        // 钻塔/n 很/d 高/a 。/w : a rare noun
+        Gbk("19990105-01-001-001/m  钻塔/n  很/d  高/a  。/w"),
+        // 他们/r 监票/v 。/w : a rare verb (a pronoun is never an unknown word)
+        Gbk("19990105-01-001-002/m  他们/r  监票/v  。/w"),
+        // 冰棍儿/n 甜/a 。/w : three characters, the inner one in the first role
+        Gbk("19990105-01-001-003/m  冰棍儿/n  甜/a  。/w"),
+        // 大楼/n 大/a 。/w : 大 stands alone in a third of its occurrences
+        // (大学 大楼 大), so neither 大楼 nor 大学 is an unknown word
+        Gbk("19990105-01-001-004/m  大楼/n  大/a  。/w"),
+        // 电脑/n three times: not rare; 忽然/d: rare, but not a noun or verb
+        Gbk("19990105-01-001-005/m  电脑/n  电脑/n  忽然/d  电脑/n  。/w"),
+    };
+    std::vector<const char*> extra;
+    for (const std::string& line : lines) extra.push_back(line.c_str());
+    TrainSummary summary;
+    ASSERT_NO_FATAL_FAILURE(TrainWith(extra, &summary));
+    // 喜欢 读书 读书 学生 of the invented corpus, 钻塔 监票 冰棍儿.
+    EXPECT_EQ(summary.unknownWords, 7);
+    // Role counts by character (UTF-8 here).
+    const RoleCase cases[] = {
+        {"钻", kRoleUnknownNoun, 1},    {"塔", kRoleUnknownNounEnd, 1}, {"塔", kRoleUnknownNoun, 0},
+        {"监", kRoleUnknownVerb, 1},    {"票", kRoleUnknownVerbEnd, 1}, {"监", kRoleUnknownNoun, 0},
+        {"冰", kRoleUnknownNoun, 1},    {"棍", kRoleUnknownNoun, 1},    {"儿", kRoleUnknownNounEnd, 1},
+        {"读", kRoleUnknownVerb, 2},    {"书", kRoleUnknownVerbEnd, 2}, {"大", kRoleUnknownNoun, 0},
+        {"楼", kRoleUnknownNounEnd, 0}, {"学", kRoleUnknownNounEnd, 0}, {"电", kRoleUnknownNoun, 0},
+        {"脑", kRoleUnknownNounEnd, 0}, {"忽", kRoleUnknownNoun, 0},    {"忽", kRoleUnknownVerb, 0},
+    };
+    for (const RoleCase& c : cases) {
+        const int32_t id = dict.Lookup(Gbk(c.word).c_str());
+        ASSERT_GE(id, 0) << c.word;
+        EXPECT_EQ(RoleFrequency(roles, id, c.role), c.count) << c.word << " " << int(c.role);
+    }
+    // The unknown word itself is seen by its characters only.
+    int32_t candidates = -1;
+    roles.Tags(dict.Lookup(Gbk("钻塔").c_str()), &candidates);
+    EXPECT_EQ(candidates, 0);
+
+    // The automaton: first (inner ...) last of one class is a word; a last
+    // character alone, or the classes mixed, is none.
+    const int32_t noun = fsa.Next(0, kRoleUnknownNoun), verb = fsa.Next(0, kRoleUnknownVerb);
+    EXPECT_FALSE(fsa.IsAccepting(noun));
+    EXPECT_FALSE(fsa.IsAccepting(verb));
+    const int32_t nounWord = fsa.Next(fsa.Next(noun, kRoleUnknownNoun), kRoleUnknownNounEnd);
+    const int32_t verbWord = fsa.Next(verb, kRoleUnknownVerbEnd);
+    EXPECT_TRUE(fsa.IsAccepting(nounWord));
+    EXPECT_TRUE(fsa.IsAccepting(verbWord));
+    EXPECT_EQ(TagTable()[fsa.OutputTag(nounWord)].fine, "n");
+    EXPECT_EQ(TagTable()[fsa.OutputTag(verbWord)].fine, "v");
+    EXPECT_EQ(fsa.Next(0, kRoleUnknownNounEnd), -1);
+    EXPECT_EQ(fsa.Next(0, kRoleUnknownVerbEnd), -1);
+    EXPECT_EQ(fsa.Next(noun, kRoleUnknownVerbEnd), -1);
+    EXPECT_EQ(fsa.Next(verb, kRoleUnknownNounEnd), -1);
+
+    // Joining a role-tagged sentence: 始 他 冰 棍 儿 监 票 末 (byte offsets 2 apart).
+    const uint8_t tags[] = {kRoleBegin,          kRoleOther,       kRoleUnknownNoun,    kRoleUnknownNoun,
+                            kRoleUnknownNounEnd, kRoleUnknownVerb, kRoleUnknownVerbEnd, kRoleEnd};
+    std::vector<WordItem> items;
+    for (int i = 0; i < 8; ++i) {
+        WordItem item;
+        item.wordId = 100 + i;
+        item.start = 2 * i;
+        item.end = 2 * i + 2;
+        item.tag = tags[i];
+        items.push_back(item);
+    }
+    const int32_t person = 7;
+    int32_t count = 8;
+    fsa.Recognize(items.data(), &count, person);
+    ASSERT_EQ(count, 5);
+    struct Joined {
+        int32_t id, start, end;
+        uint8_t mark;
+    };
+    const Joined expected[] = {{100, 0, 2, kMarkNone}, {101, 2, 4, kMarkNone}, {person, 4, 10, TagCode("n")},
+                               {person, 10, 14, TagCode("v")}, {107, 14, 16, kMarkNone}};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(items[i].wordId, expected[i].id) << i;
+        EXPECT_EQ(items[i].start, expected[i].start) << i;
+        EXPECT_EQ(items[i].end, expected[i].end) << i;
+        EXPECT_EQ(items[i].mark, expected[i].mark) << i;
+    }
+}
+
 // Training counts what the engine will see. Each case is one paragraph
 // (UTF-8, corpus format) and the engine sentences it must be counted as:
 // "word/tag" with the dictionary word counted (placeholders by name) and the
-// fine tag name; every sentence is framed by 始##始 and 末##末.
+// fine tag name; every sentence is framed by 始##始 and 末##末. In a corpus of
+// one paragraph every word is rare, so a noun or verb of two or three
+// characters that never stand alone is an unknown word to the role model.
 struct AnalysisCase {
     const char* what;
     const char* paragraph;
     std::vector<const char*> sentences;
-    std::vector<const char*> notWords;  // texts the dictionary must not hold
+    std::vector<const char*> notWords;      // texts the dictionary must not hold
+    std::vector<const char*> unknownWords;  // words the role view splits into characters
 };
 
 const AnalysisCase kAnalysisCases[] = {
     {"a number atom is 未##数 when tagged m and a word with another tag",
      "３/m  个/q  人/n  十分/d  好/a  ，/w  万一/c  下雨/v  。/w",
      {"未##数/m 个/q 人/n 十分/d 好/a ，/wd 万一/c 下雨/v 。/wj"},
-     {"３"}},
+     {"３"},
+     {"下雨"}},
     {"a time atom is 未##时 when tagged t; a word over several counts as them",
      "１９９８年/t  ３月５日/t  下雨/v  。/w",
      {"未##时/t 未##时/t 未##时/t 下雨/v 。/wj"},
-     {"１９９８年", "３月５日", "３月"}},
+     {"１９９８年", "３月５日", "３月"},
+     {"下雨"}},
     {"a letter string is 未##串 with any tag when whole, nx inside a word",
      "Windows/nz  属于/v  ＸＹ公司/nt  。/w",
      {"未##串/nz 属于/v 未##串/nx 公/nt 司/nt 。/wj"},
-     {"Windows", "ＸＹ公司", "ＸＹ"}},
+     {"Windows", "ＸＹ公司", "ＸＹ"},
+     {"属于"}},
     {"dash runs are ———, ASCII quotes the full-width quote words",
      "老师/n  说/v  ——/w  \"/w  好/a  \"/w  ，/w  '/w  对/a  '/w  。/w",
      {"老师/n 说/v ———/wp “/wyz 好/a ”/wyy ，/wd ‘/wyz 对/a ’/wyy 。/wj"},
-     {"——", "\"", "'"}},
+     {"——", "\"", "'"},
+     {"老师"}},
     {"a word whose first atom starts no word counts as its atoms",
      "３个/m  三个/m  （１）/m  ３号楼/n  。/w",
      {"未##数/m 个/m 三个/m （/m 未##数/m ）/m 未##时/t 楼/n 。/wj"},
-     {"３个", "（１）", "３号楼", "３号"}},
+     {"３个", "（１）", "３号楼", "３号"},
+     {}},
     {"sentence breaks inside a paragraph frame each engine sentence",
      "好/a  。/w  走/v  ？/w  来/v",
      {"好/a 。/wj", "走/v ？/ww", "来/v"},
+     {},
      {}},
 };
 
@@ -478,7 +575,9 @@ TEST_F(TrainerTest, CountsWhatTheEngineSeesUnderTheRulesOfAnalysis) {
 
         // What the expected sentences imply: per word its count and tags,
         // the word pairs, and the tag and role transitions (no word of these
-        // paragraphs takes part in a name, so every word has the other-word role).
+        // paragraphs takes part in a name, so every word has the other-word
+        // role, except that an unknown noun or verb counts as its characters:
+        // first and inner ones in one role, the last in another).
         std::map<int32_t, std::string> shown;  // id -> word, for messages
         std::map<int32_t, int64_t> words;
         std::map<int32_t, std::map<uint8_t, int32_t>> wordTags;
@@ -489,26 +588,41 @@ TEST_F(TrainerTest, CountsWhatTheEngineSeesUnderTheRulesOfAnalysis) {
         int64_t engineWords = 0;
         for (const char* sentence : c.sentences) {
             std::vector<std::pair<int32_t, uint8_t>> units;
+            std::vector<uint8_t> roleView = {kRoleBegin};
             std::istringstream tokens(std::string("始##始/begin ") + sentence + " 末##末/end");
             for (std::string token; tokens >> token;) {
                 const size_t slash = token.rfind('/');
-                const int32_t id = dict.Lookup(Gbk(token.substr(0, slash)).c_str());
+                const std::string word = token.substr(0, slash), tag = token.substr(slash + 1);
+                const int32_t id = dict.Lookup(Gbk(word).c_str());
                 ASSERT_GE(id, 0) << token;
-                shown[id] = token.substr(0, slash);
-                units.push_back({id, TagCode(token.substr(slash + 1))});
+                shown[id] = word;
+                units.push_back({id, TagCode(tag)});
+                bool unknown = false;
+                for (const char* u : c.unknownWords) unknown = unknown || word == u;
+                if (!unknown) {
+                    if (units.size() > 1 && word != "末##末") roleView.push_back(kRoleOther);
+                    continue;
+                }
+                const bool verb = tag == "v" || tag == "vn";
+                const size_t characters = Gbk(word).size() / 2;
+                for (size_t k = 1; k < characters; ++k) {
+                    roleView.push_back(verb ? kRoleUnknownVerb : kRoleUnknownNoun);
+                }
+                roleView.push_back(verb ? kRoleUnknownVerbEnd : kRoleUnknownNounEnd);
             }
+            roleView.push_back(kRoleEnd);
             engineWords += static_cast<int64_t>(units.size()) - 2;
             for (size_t i = 0; i < units.size(); ++i) {
-                const uint8_t role = i == 0 ? kRoleBegin : i + 1 == units.size() ? kRoleEnd : kRoleOther;
                 ++words[units[i].first];
                 ++wordTags[units[i].first][units[i].second];
                 ++tagTotals[units[i].second];
-                ++roleTotals[role];
                 if (i + 1 == units.size()) continue;
-                const uint8_t nextRole = i + 2 == units.size() ? kRoleEnd : kRoleOther;
                 ++pairs[{units[i].first, units[i + 1].first}];
                 ++tagCells[units[i].second * kTagCount + units[i + 1].second];
-                ++roleCells[role * kRoleCount + nextRole];
+            }
+            for (size_t i = 0; i < roleView.size(); ++i) {
+                ++roleTotals[roleView[i]];
+                if (i + 1 < roleView.size()) ++roleCells[roleView[i] * kRoleCount + roleView[i + 1]];
             }
         }
 
