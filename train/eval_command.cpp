@@ -116,24 +116,19 @@ int RunEvalCommand(const std::vector<std::string>& args, CommandIo io) {
         io.err << kEvalUsage;
         return 2;
     }
-    std::vector<std::string> testLines;
-    if (!ReadUtf8Lines(test, &testLines)) {
-        io.err << "morvexa eval: cannot read " << test << "\n";
+    auto CannotRead = [&io](const std::string& path) {
+        io.err << "morvexa eval: cannot read " << path << "\n";
         return 1;
-    }
+    };
+    std::vector<std::string> testLines;
+    if (!ReadUtf8Lines(test, &testLines)) return CannotRead(test);
     EvalScores scores;
     if (!gold.empty()) {
         std::vector<std::string> goldLines, wordLines;
-        if (!ReadUtf8Lines(gold, &goldLines)) {
-            io.err << "morvexa eval: cannot read " << gold << "\n";
-            return 1;
-        }
+        if (!ReadUtf8Lines(gold, &goldLines)) return CannotRead(gold);
         std::unordered_set<std::string> list;
         if (!words.empty()) {
-            if (!ReadUtf8Lines(words, &wordLines)) {
-                io.err << "morvexa eval: cannot read " << words << "\n";
-                return 1;
-            }
+            if (!ReadUtf8Lines(words, &wordLines)) return CannotRead(words);
             for (const std::string& l : wordLines) {
                 for (const TaggedWord& w : SplitWords(l, false)) list.insert(w.text);
             }
@@ -150,10 +145,7 @@ int RunEvalCommand(const std::vector<std::string>& args, CommandIo io) {
         return 0;
     }
     std::vector<CorpusParagraph> paragraphs;
-    if (!SelectParagraphs(taggedGold, first, last, &paragraphs)) {
-        io.err << "morvexa eval: cannot read " << taggedGold << "\n";
-        return 1;
-    }
+    if (!SelectParagraphs(taggedGold, first, last, &paragraphs)) return CannotRead(taggedGold);
     for (size_t i = 0; i < paragraphs.size(); ++i) {
         std::vector<TaggedWord> g;
         for (const CorpusWord& w : paragraphs[i].words) g.push_back({w.text, w.tag});

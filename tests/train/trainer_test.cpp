@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -18,6 +17,7 @@
 #include "morvexa.h"
 #include "segment/pre_process.h"
 #include "segment/fixed_word_ids.h"
+#include "support/scratch_file.h"
 #include "tagging/fsa.h"
 #include "train/gbk_text.h"
 #include "train/tagged_text.h"
@@ -59,12 +59,7 @@ std::vector<CorpusParagraph> ParseCorpus() {
     return paragraphs;
 }
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string ReadBytes(const fs::path& path) { return morvexa_test::ReadFileText(path.string()); }
 
 // The code of a tag by its fine name, from the trainer's design table.
 uint8_t TagCode(const std::string& fine) {
@@ -123,6 +118,14 @@ struct RoleCase {
     int32_t count;
 };
 
+// The core stores of a trained model.
+struct CoreStores {
+    CPDAT dict;
+    CUnigram uni;
+    CBigram bi;
+    CPOS pos;
+};
+
 class TrainerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -133,6 +136,14 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
     std::string Data(const char* name) const { return (dir / "Data" / name).string(); }
+    // Loads the dictionary, word and pair counts and tag table of the model
+    // trained into `dir`.
+    void LoadCoreStores(CoreStores* core) const {
+        ASSERT_TRUE(core->dict.Load(Data("CoreDict.pdat").c_str()));
+        ASSERT_TRUE(core->uni.Load(Data("CoreDict.unig").c_str()));
+        ASSERT_TRUE(core->bi.Load(Data("BiWord.big").c_str()));
+        ASSERT_TRUE(core->pos.Load(Data("CoreDict.pos").c_str()));
+    }
     fs::path dir;
 };
 
@@ -268,13 +279,12 @@ TEST_F(TrainerTest, WhiteSpaceIsAWordTaggedWsp) {
     TrainSummary summary;
     std::string error;
     ASSERT_TRUE(TrainModel(ParseCorpus(), dir.string(), 1, 31, &summary, &error)) << error;
-    CPDAT dict;
-    CUnigram uni;
-    CPOS pos;
+    CoreStores core;
+    ASSERT_NO_FATAL_FAILURE(LoadCoreStores(&core));
+    const CPDAT& dict = core.dict;
+    const CUnigram& uni = core.uni;
+    const CPOS& pos = core.pos;
     CContextStat ctx;
-    ASSERT_TRUE(dict.Load(Data("CoreDict.pdat").c_str()));
-    ASSERT_TRUE(uni.Load(Data("CoreDict.unig").c_str()));
-    ASSERT_TRUE(pos.Load(Data("CoreDict.pos").c_str()));
     ASSERT_TRUE(ctx.Load(Data("MORVEXA30.ctx").c_str(), false));
     for (const char* space : {" ", "\t", "\xA1\xA1"}) {
         const int32_t id = dict.Lookup(space);
@@ -318,12 +328,11 @@ TEST_F(TrainerTest, SupplementaryWordsJoinTheDictionaryWithoutTags) {
     std::string error;
     ASSERT_TRUE(TrainModel(ParseCorpus(), dir.string(), 1, 31, options, &summary, &error)) << error;
     EXPECT_EQ(summary.supplementaryWords, 1);
-    CPDAT dict;
-    CUnigram uni;
-    CPOS pos;
-    ASSERT_TRUE(dict.Load(Data("CoreDict.pdat").c_str()));
-    ASSERT_TRUE(uni.Load(Data("CoreDict.unig").c_str()));
-    ASSERT_TRUE(pos.Load(Data("CoreDict.pos").c_str()));
+    CoreStores core;
+    ASSERT_NO_FATAL_FAILURE(LoadCoreStores(&core));
+    const CPDAT& dict = core.dict;
+    const CUnigram& uni = core.uni;
+    const CPOS& pos = core.pos;
     const int32_t id = dict.Lookup(newYear.c_str());
     ASSERT_GE(id, 0);
     EXPECT_EQ(uni.Frequency(id), 3 * kUnigramScale);
@@ -560,14 +569,12 @@ TEST_F(TrainerTest, CountsWhatTheEngineSeesUnderTheRulesOfAnalysis) {
         TrainSummary summary;
         std::string error;
         ASSERT_TRUE(TrainModel({paragraph}, dir.string(), 1, 31, &summary, &error)) << error;
-        CPDAT dict;
-        CUnigram uni;
-        CBigram bi;
-        CPOS pos;
-        ASSERT_TRUE(dict.Load(Data("CoreDict.pdat").c_str()));
-        ASSERT_TRUE(uni.Load(Data("CoreDict.unig").c_str()));
-        ASSERT_TRUE(bi.Load(Data("BiWord.big").c_str()));
-        ASSERT_TRUE(pos.Load(Data("CoreDict.pos").c_str()));
+        CoreStores core;
+        ASSERT_NO_FATAL_FAILURE(LoadCoreStores(&core));
+        const CPDAT& dict = core.dict;
+        const CUnigram& uni = core.uni;
+        const CBigram& bi = core.bi;
+        const CPOS& pos = core.pos;
         const ContextCounts tags = ReadContextCounts(Data("MORVEXA30.ctx"));
         const ContextCounts roles = ReadContextCounts(Data("nr.ctx"));
         ASSERT_EQ(tags.n, kTagCount);
