@@ -13,6 +13,7 @@
 #include "lexicon/bigram.h"
 #include "lexicon/charset.h"
 #include "lexicon/context_stat.h"
+#include "lexicon/model_contract.h"
 #include "lexicon/pdat.h"
 #include "lexicon/pos_map.h"
 #include "lexicon/pos_table.h"
@@ -121,15 +122,15 @@ bool ReadConfiguration() {
         }
     }
     if (SwitchOn(config, kKeyUserDict, value.get())) {
-        LoadOptional(s.userDict, "UserDict.pdat", "Cannot open user dictionary %s.\n");
+        LoadOptional(s.userDict, model_file::kUserDict, "Cannot open user dictionary %s.\n");
     }
     if (SwitchOn(config, kKeyFieldDict, value.get())) {
-        LoadOptional(s.fieldDict, "FieldDict.pdat", "Cannot open field dictionary %s.\n");
-        LoadOptional(s.fieldTags, "FieldDict.pos", "Cannot open filed dictionary POS data %s.\n");
+        LoadOptional(s.fieldDict, model_file::kFieldDict, "Cannot open field dictionary %s.\n");
+        LoadOptional(s.fieldTags, model_file::kFieldTags, "Cannot open filed dictionary POS data %s.\n");
     }
     if (SwitchOn(config, kKeyGranularity, value.get())) {
-        LoadOptional(s.granDict, "GranDict.pdat", "Cannot open Granularity dictionary %s.\n");
-        LoadOptional(s.granTags, "GranDict.pos",
+        LoadOptional(s.granDict, model_file::kGranDict, "Cannot open Granularity dictionary %s.\n");
+        LoadOptional(s.granTags, model_file::kGranTags,
                      "Cannot open granularity dictionary POS data %s.\n");
     }
     return true;
@@ -157,22 +158,22 @@ bool LoadTagMaps() {
         return false;
     }
     return LoadRequired(s.tagMaps[0], nullptr, TagSetSetting().c_str()) &&
-           LoadRequired(s.tagMaps[3], nullptr, "PKU_First.map") &&
-           LoadRequired(s.tagMaps[1], nullptr, "MORVEXA_First.map") &&
-           LoadRequired(s.tagMaps[2], nullptr, "PKU.map");
+           LoadRequired(s.tagMaps[3], nullptr, model_file::kPkuFirstMap) &&
+           LoadRequired(s.tagMaps[1], nullptr, model_file::kFineFirstMap) &&
+           LoadRequired(s.tagMaps[2], nullptr, model_file::kPkuMap);
 }
 
 bool LoadRequiredStores() {
     ProcessState& s = State();
-    return LoadRequired(s.charset, "CCharset", "charset.type") &&
-           LoadRequired(s.coreDict, "CPDAT", "CoreDict.pdat") && LookupCoreFixedIds() &&
-           LoadRequired(s.unigram, "CUnigram", "CoreDict.unig") &&
-           LoadRequired(s.bigram, "CBigram", "BiWord.big") &&
-           LoadRequired(s.coreTags, nullptr, "CoreDict.pos") &&
-           LoadRequired(s.coreContext, nullptr, "MORVEXA30.ctx", LoadWithoutNames) &&
-           LoadTagMaps() && LoadRequired(s.roleTable, nullptr, "nr.role") &&
-           LoadRequired(s.roleContext, nullptr, "nr.ctx", LoadWithoutNames) &&
-           LoadRequired(s.nameAutomaton, nullptr, "nr.fsa");
+    return LoadRequired(s.charset, "CCharset", model_file::kCharset) &&
+           LoadRequired(s.coreDict, "CPDAT", model_file::kCoreDict) && LookupCoreFixedIds() &&
+           LoadRequired(s.unigram, "CUnigram", model_file::kUnigram) &&
+           LoadRequired(s.bigram, "CBigram", model_file::kBigram) &&
+           LoadRequired(s.coreTags, nullptr, model_file::kCoreTags) &&
+           LoadRequired(s.coreContext, nullptr, model_file::kCoreContext, LoadWithoutNames) &&
+           LoadTagMaps() && LoadRequired(s.roleTable, nullptr, model_file::kRoleTable) &&
+           LoadRequired(s.roleContext, nullptr, model_file::kRoleContext, LoadWithoutNames) &&
+           LoadRequired(s.nameAutomaton, nullptr, model_file::kNameAutomaton);
 }
 
 void SetBasePath(const char* path) {

@@ -17,15 +17,15 @@
 #include "api/state.h"
 #include "keywords/fingerprint.h"
 #include "keywords/keywords.h"
+#include "lexicon/model_contract.h"
 #include "lexicon/trie.h"
 #include "morvexa.h"
 
 namespace morvexa {
 namespace {
 
-constexpr const char* kUserDictFileName = "UserDict.pdat";
 
-void BuildUserDictPath(StrBuf& path) { BuildDataPath(path, kUserDictFileName); }
+void BuildUserDictPath(StrBuf& path) { BuildDataPath(path, model_file::kUserDict); }
 
 // Makes `dict` (null: none) the user dictionary of the process and of the
 // main engine and, when toInstances, of every engine in the table. Returns
