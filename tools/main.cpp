@@ -1,46 +1,23 @@
 // morvexa: analyse text, look into dictionaries, train and evaluate models.
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "train/commands.h"
+#include "tools/commands.h"
 
-#ifndef MORVEXA_DEFAULT_MODEL
-#define MORVEXA_DEFAULT_MODEL ""
+#ifndef MORVEXA_INSTALLED_MODEL_DIR
+#define MORVEXA_INSTALLED_MODEL_DIR ""
 #endif
-
-namespace {
-
-int RunCommand(const std::string& command, const std::vector<std::string>& args) {
-    morvexa::CommandIo io{std::cin, std::cout, std::cerr};
-    if (command == "analyze") return morvexa::RunAnalyzeCommand(args, MORVEXA_DEFAULT_MODEL, io);
-    if (command == "dict") return morvexa::RunDictCommand(args, MORVEXA_DEFAULT_MODEL, io);
-    if (command == "train") return morvexa::RunTrainCommand(args);
-    if (command == "eval") return morvexa::RunEvalCommand(args, io);
-    if (command == "extract") return morvexa::RunExtractCommand(args, io);
-    std::cerr << "morvexa: unknown command '" << command << "'\n"
-              << "Try 'morvexa help'.\n";
-    return 2;
-}
-
-}  // namespace
+#ifndef MORVEXA_BUILD_MODEL_DIR
+#define MORVEXA_BUILD_MODEL_DIR ""
+#endif
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
-    if (argc < 2) {
-        std::cerr << morvexa::ProgramUsage();
-        return 2;
-    }
-    const std::string command = argv[1];
-    std::vector<std::string> args(argv + 2, argv + argc);
-    if (command == "help" || command == "--help" || command == "-h") {
-        if (command == "help" && !args.empty()) return RunCommand(args[0], {"--help"});
-        std::cout << morvexa::ProgramUsage();
-        return 0;
-    }
-    if (command == "--version") {
-        std::cout << "morvexa 0.1.0\n";
-        return 0;
-    }
-    return RunCommand(command, args);
+    const char* environment = std::getenv("MORVEXA_MODEL");
+    morvexa::CommandContext context{std::cin, std::cout, std::cerr,
+                                    {environment != nullptr ? environment : "", MORVEXA_INSTALLED_MODEL_DIR,
+                                     MORVEXA_BUILD_MODEL_DIR}};
+    return morvexa::RunProgram(std::vector<std::string>(argv + 1, argv + argc), context);
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "train/gbk_text.h"
+#include "tools/encoding.h"
 
 namespace morvexa {
 namespace {

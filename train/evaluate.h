@@ -60,9 +60,6 @@ bool HasTagSuffix(const std::string& token);
 // untagged text is never taken for a tag.
 bool LinesAreTagged(const std::vector<std::string>& lines);
 
-// True when `bytes` is valid UTF-8.
-bool IsValidUtf8(const std::string& bytes);
-
 }  // namespace morvexa
 
 #endif

@@ -19,7 +19,7 @@
 #include "segment/fixed_word_ids.h"
 #include "tagging/fsa.h"
 #include "train/charset_design.h"
-#include "train/gbk_text.h"
+#include "tools/encoding.h"
 #include "train/tag_design.h"
 
 namespace morvexa {

@@ -29,14 +29,12 @@ TEST(EvaluateTest, ScoresSpansOovAndTags) {
     EXPECT_NEAR(t.WordTagF(), 2.0 / 3, 1e-12);
 }
 
-TEST(EvaluateTest, SplitsAtTheLastSlashAndDetectsUtf8) {
+TEST(EvaluateTest, SplitsAtTheLastSlash) {
     const std::vector<TaggedWord> w = SplitWords("1/2/m  //w", true);
     ASSERT_EQ(w.size(), 2u);
     EXPECT_EQ(w[0].text, "1/2");
     EXPECT_EQ(w[0].tag, "m");
     EXPECT_EQ(w[1].text, "/");
-    EXPECT_TRUE(IsValidUtf8("\xE4\xB8\xAD"));
-    EXPECT_FALSE(IsValidUtf8("\xD6\xD0"));  // GBK
 }
 
 // A token is word/tag only when what follows its last "/" is a tag name;

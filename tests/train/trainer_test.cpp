@@ -19,7 +19,7 @@
 #include "segment/fixed_word_ids.h"
 #include "support/scratch_file.h"
 #include "tagging/fsa.h"
-#include "train/gbk_text.h"
+#include "tools/encoding.h"
 #include "train/tagged_text.h"
 #include "train/tag_design.h"
 #include "train/trainer.h"

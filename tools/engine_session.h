@@ -1,20 +1,10 @@
-// Finding the model directory and running the engine quietly for the
-// morvexa program.
-#ifndef MORVEXA_TRAIN_CLI_ENGINE_H
-#define MORVEXA_TRAIN_CLI_ENGINE_H
+// The one place where the morvexa program initialises the engine.
+#ifndef MORVEXA_TOOLS_ENGINE_SESSION_H
+#define MORVEXA_TOOLS_ENGINE_SESSION_H
 
 #include <string>
 
 namespace morvexa {
-
-// The model directory: `given` when not empty, else `baked` (the shipped
-// model of the source tree) when it holds a model, else a "data" directory
-// next to or above the executable, else "data" in the working directory.
-// Empty when none is found.
-std::string FindModel(const std::string& given, const std::string& baked);
-
-// True when `dir` holds a Configure.xml.
-bool IsModelDir(const std::string& dir);
 
 // The engine, initialised from a model directory for the lifetime of the
 // object. Initialisation prints progress lines on standard output and writes

@@ -17,9 +17,8 @@
 #include "lexicon/pdat.h"
 #include "lexicon/unigram.h"
 #include "support/scratch_file.h"
-#include "train/cli_text.h"
-#include "train/commands.h"
-#include "train/gbk_text.h"
+#include "tools/commands.h"
+#include "tools/encoding.h"
 
 namespace morvexa {
 namespace {
@@ -33,37 +32,26 @@ struct Outcome {
     std::string out, err;
 };
 
-Outcome Analyze(std::vector<std::string> args, const std::string& input = "") {
+using Command = int (*)(const std::vector<std::string>&, CommandContext&);
+
+// Runs a command with in-memory streams; the shipped model is the build
+// tree's model of the lookup.
+Outcome Execute(Command command, const std::vector<std::string>& args, const std::string& input = "") {
     std::istringstream in(input);
     std::ostringstream out, err;
+    CommandContext context{in, out, err, ModelLookup{"", "", kModel}};
     Outcome r;
-    r.status = RunAnalyzeCommand(args, kModel, CommandIo{in, out, err});
+    r.status = command(args, context);
     r.out = out.str();
     r.err = err.str();
     return r;
 }
 
-Outcome Dict(std::vector<std::string> args) {
-    std::istringstream in;
-    std::ostringstream out, err;
-    Outcome r;
-    r.status = RunDictCommand(args, kModel, CommandIo{in, out, err});
-    r.out = out.str();
-    r.err = err.str();
-    return r;
+Outcome Analyze(const std::vector<std::string>& args, const std::string& input = "") {
+    return Execute(RunAnalyzeCommand, args, input);
 }
 
-// A command that reads no model (eval, extract), run with in-memory streams.
-Outcome RunModelless(int (*command)(const std::vector<std::string>&, CommandIo),
-                     std::vector<std::string> args) {
-    std::istringstream in;
-    std::ostringstream out, err;
-    Outcome r;
-    r.status = command(args, CommandIo{in, out, err});
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-}
+Outcome Dict(const std::vector<std::string>& args) { return Execute(RunDictCommand, args); }
 
 std::vector<std::string> Split(const std::string& s, char sep) {
     std::vector<std::string> parts;
@@ -484,7 +472,7 @@ TEST(EvalCommand, ScoresTaggedAndUntaggedFilesAlike) {
             SCOPED_TRACE(std::string(gold.name) + ", " + test.name);
             ASSERT_TRUE(morvexa_test::WriteFileText(goldFile.path(), gold.text));
             ASSERT_TRUE(morvexa_test::WriteFileText(testFile.path(), test.text));
-            const Outcome r = RunModelless(RunEvalCommand, {"--gold", goldFile.path(), "--test", testFile.path(),
+            const Outcome r = Execute(RunEvalCommand, {"--gold", goldFile.path(), "--test", testFile.path(),
                                                    "--words", wordsFile.path()});
             EXPECT_EQ(r.status, 0) << r.err;
             EXPECT_EQ(r.out, expected);
@@ -517,11 +505,11 @@ TEST(ExtractCommand, PrintsTheParagraphsOfTheSelectedDays) {
         std::string shown;
         for (const std::string& a : c.options) shown += a + " ";
         SCOPED_TRACE(shown);
-        const Outcome r = RunModelless(RunExtractCommand, args);
+        const Outcome r = Execute(RunExtractCommand, args);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, c.out);
     }
-    const Outcome missing = RunModelless(RunExtractCommand, {"/nonexistent/corpus.txt"});
+    const Outcome missing = Execute(RunExtractCommand, {"/nonexistent/corpus.txt"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_TRUE(missing.out.empty());
 }
@@ -560,13 +548,12 @@ TEST(Commands, UsageErrorsReturnTwoAndFailuresOne) {
         EXPECT_FALSE(r.err.empty());
         EXPECT_TRUE(r.out.empty()) << r.out;
     }
-    for (auto run : {RunEvalCommand, RunExtractCommand}) {
-        const Outcome r = RunModelless(run, {"--no-such-option", "x"});
+    for (Command run : {RunEvalCommand, RunExtractCommand, RunTrainCommand}) {
+        const Outcome r = Execute(run, {"--no-such-option", "x"});
         EXPECT_EQ(r.status, 2);
         EXPECT_FALSE(r.err.empty());
         EXPECT_TRUE(r.out.empty()) << r.out;
     }
-    EXPECT_EQ(RunTrainCommand({"--no-such-option", "x"}), 2);
     const Outcome help = Analyze({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.find("usage: morvexa analyze"), 0u);

@@ -10,13 +10,14 @@
 #include <unordered_set>
 #include <vector>
 
-#include "api/state.h"
 #include "lexicon/pos_map.h"
 #include "morvexa.h"
-#include "train/cli_args.h"
-#include "train/cli_engine.h"
-#include "train/cli_text.h"
-#include "train/commands.h"
+#include "tools/command_line.h"
+#include "tools/commands.h"
+#include "tools/encoding.h"
+#include "tools/engine_session.h"
+#include "tools/model_dir.h"
+#include "tools/text_util.h"
 
 namespace morvexa {
 namespace {
@@ -29,7 +30,8 @@ const char* const kAnalyzeHelp =
     "\n"
     "options:\n"
     "  -t, --text TEXT        analyse TEXT instead of files\n"
-    "  -m, --model DIR        model directory (default: the shipped model)\n"
+    "  -m, --model DIR        model directory (default: $MORVEXA_MODEL, else the\n"
+    "                         installed model, else the build tree's data/)\n"
     "      --no-tags          words only\n"
     "      --tagset SET       fine (default), first, pku or pku-first\n"
     "  -f, --format FORMAT    text (default): word/tag word/tag ...\n"
@@ -44,6 +46,8 @@ const char* const kAnalyzeHelp =
     "                         (text and tsv print them instead of the words)\n"
     "  -j, --threads N        analyse with N engines in parallel (text format\n"
     "                         without --keywords); the output keeps input order\n"
+    "  -h, --help             show this help\n"
+    "  -V, --version          show the program's version\n"
     "\n"
     "Characters without a GBK code (e.g. emoji) are analysed as '?'; tsv and\n"
     "json show the original characters.\n"
@@ -68,68 +72,41 @@ struct AnalyzeOptions {
     std::vector<std::string> files;
 };
 
-int UsageError(CommandIo io, const std::string& message) {
-    io.err << "morvexa analyze: " << message << "\n"
-           << "Try 'morvexa analyze --help'.\n";
-    return 2;
-}
+const std::vector<OptionSpec> kAnalyzeOptions = {
+    {"text", 't', OptionValue::kRequired},     {"model", 'm', OptionValue::kRequired},
+    {"no-tags", 0, OptionValue::kNone},        {"tagset", 0, OptionValue::kRequired},
+    {"format", 'f', OptionValue::kRequired},   {"user-dict", 'u', OptionValue::kRequired},
+    {"keywords", 'k', OptionValue::kRequired}, {"threads", 'j', OptionValue::kRequired},
+};
 
-bool ParseTagset(const std::string& name, int* number) {
-    static const char* const kNames[] = {"fine", "first", "pku", "pku-first"};
-    for (int i = 0; i < 4; ++i) {
-        if (name == kNames[i]) {
-            *number = i;
-            return true;
-        }
-    }
-    return false;
-}
-
-// Returns 0 when the options are usable, else the exit status (help: 0 with
-// *done set).
-int ParseAnalyzeOptions(const std::vector<std::string>& args, CommandIo io, AnalyzeOptions* o,
-                        bool* done) {
-    static const std::vector<OptionDef> kOptions = {
-        {"text", 't', true},      {"model", 'm', true},     {"no-tags", 0, false},
-        {"tagset", 0, true},      {"format", 'f', true},    {"user-dict", 'u', true},
-        {"keywords", 'k', true},  {"threads", 'j', true},
-    };
-    ParsedArgs parsed;
-    std::string error;
-    *done = false;
-    if (!ParseArgs(args, kOptions, &parsed, &error)) return UsageError(io, error);
-    if (parsed.Has("help")) {
-        io.out << kAnalyzeHelp;
-        *done = true;
-        return 0;
-    }
+// Fills *o from the parsed options; the reason of a usage error, or empty.
+std::string TakeAnalyzeOptions(const ParsedOptions& parsed, AnalyzeOptions* o) {
     o->model = parsed.Get("model");
     o->tagged = !parsed.Has("no-tags");
-    if (parsed.Has("tagset") && !ParseTagset(parsed.Get("tagset"), &o->tagset)) {
-        return UsageError(io, "unknown tag set '" + parsed.Get("tagset") +
-                                  "' (use fine, first, pku or pku-first)");
+    if (parsed.Has("tagset") && !ParseTagSet(parsed.Get("tagset"), &o->tagset)) {
+        return "unknown tag set '" + parsed.Get("tagset") + "' (use fine, first, pku or pku-first)";
     }
     const std::string format = parsed.Get("format", "text");
     if (format == "text") o->format = Format::kText;
     else if (format == "tsv") o->format = Format::kTsv;
     else if (format == "json") o->format = Format::kJson;
-    else return UsageError(io, "unknown format '" + format + "' (use text, tsv or json)");
+    else return "unknown format '" + format + "' (use text, tsv or json)";
     o->userDict = parsed.Get("user-dict");
-    if (parsed.Has("user-dict") && o->userDict.empty()) return UsageError(io, "--user-dict needs a file");
+    if (parsed.Has("user-dict") && o->userDict.empty()) return "--user-dict needs a file";
     if (parsed.Has("keywords") && !ParseInt(parsed.Get("keywords"), 1, 100000, &o->keywords)) {
-        return UsageError(io, "--keywords wants a number of at least 1");
+        return "--keywords wants a number of at least 1";
     }
     if (parsed.Has("threads") && !ParseInt(parsed.Get("threads"), 1, 256, &o->threads)) {
-        return UsageError(io, "--threads wants a number from 1 to 256");
+        return "--threads wants a number from 1 to 256";
     }
     if (o->threads > 1 && (o->format != Format::kText || o->keywords > 0)) {
-        return UsageError(io, "--threads works with --format text and without --keywords");
+        return "--threads works with --format text and without --keywords";
     }
     o->hasText = parsed.Has("text");
     o->text = parsed.Get("text");
-    o->files = parsed.positional;
-    if (o->hasText && !o->files.empty()) return UsageError(io, "give either --text or files, not both");
-    return 0;
+    o->files = parsed.operands;
+    if (o->hasText && !o->files.empty()) return "give either --text or files, not both";
+    return "";
 }
 
 // Tag name of a record: its zero-padded 8-byte field.
@@ -183,12 +160,12 @@ std::string TranslateTags(const std::string& result,
 // Analyses lines one at a time with the main engine and writes the results.
 class LineAnalyzer {
 public:
-    LineAnalyzer(const AnalyzeOptions& options, CommandIo streams) : o(options), io(streams) {}
+    LineAnalyzer(const AnalyzeOptions& options, CommandContext& context) : o(options), io(context) {}
 
     void Analyze(std::string line, long lineNumber) {
         StripCarriageReturn(&line);
         if (ReplaceInvalidUtf8(&line)) WarnReplaced(lineNumber);
-        codec.Encode(line, &prepared);
+        codec.EncodeLine(line, &prepared);
         if (prepared.replaced) WarnReplaced(lineNumber);
         if (o.format == Format::kText && o.keywords == 0) {
             io.out << TextResult() << '\n';
@@ -301,7 +278,7 @@ private:
     }
 
     const AnalyzeOptions& o;
-    CommandIo io;
+    CommandContext& io;
     GbkCodec codec;
     EngineLine prepared;
     std::vector<WordResult> words, keywords;
@@ -312,7 +289,7 @@ private:
 // a UTF-8 byte order mark.
 class LineReader {
 public:
-    LineReader(const AnalyzeOptions& options, CommandIo streams) : o(options), io(streams) {
+    LineReader(const AnalyzeOptions& options, CommandContext& context) : o(options), io(context) {
         if (o.hasText) text = std::make_unique<std::istringstream>(o.text);
     }
 
@@ -321,7 +298,7 @@ public:
         for (;;) {
             if (current == nullptr && !OpenNext()) return false;
             if (std::getline(*current, *line)) {
-                if (firstOfInput && line->compare(0, 3, "\xEF\xBB\xBF") == 0) line->erase(0, 3);
+                if (firstOfInput) StripByteOrderMark(line);
                 firstOfInput = false;
                 ++number;
                 return true;
@@ -364,7 +341,7 @@ private:
     }
 
     const AnalyzeOptions& o;
-    CommandIo io;
+    CommandContext& io;
     std::unique_ptr<std::istringstream> text;
     std::unique_ptr<std::ifstream> file;
     std::istream* current = nullptr;
@@ -377,7 +354,7 @@ private:
 // Adds the words of a user dictionary file to the engine without saving it.
 // Lines: "word [tag]"; the first line of a word wins. Returns false when the
 // file cannot be read or is not UTF-8.
-bool LoadUserWords(const std::string& path, CommandIo io) {
+bool LoadUserWords(const std::string& path, CommandContext& io) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         io.err << "morvexa analyze: cannot read the user dictionary " << path << "\n";
@@ -391,7 +368,7 @@ bool LoadUserWords(const std::string& path, CommandIo io) {
     while (std::getline(in, line)) {
         ++number;
         StripCarriageReturn(&line);
-        if (number == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+        if (number == 1) StripByteOrderMark(&line);
         std::istringstream tokens(line);
         std::string word, tag;
         if (!(tokens >> word)) continue;
@@ -416,13 +393,15 @@ bool LoadUserWords(const std::string& path, CommandIo io) {
     return true;
 }
 
-// Tag names of the fine set -> names in tag set `number`; false when the fine
-// names are not unique (the translation would be ambiguous).
-bool TagTranslation(int number, std::unordered_map<std::string, std::string>* names) {
-    const ProcessState& s = State();
-    if (s.tagMaps == nullptr || s.tagMaps[0] == nullptr || s.tagMaps[number] == nullptr) return false;
-    const CPOSmap& fine = *s.tagMaps[0];
-    const CPOSmap& chosen = *s.tagMaps[number];
+// Tag names of the fine set -> names in tag set `number`, from the model's
+// map files; false when a map cannot be read or the fine names are not
+// unique (the translation would be ambiguous).
+bool TagTranslation(const std::string& model, int number,
+                    std::unordered_map<std::string, std::string>* names) {
+    CPOSmap fine, chosen;
+    if (!fine.Load(TagMapFile(model, 0).c_str()) || !chosen.Load(TagMapFile(model, number).c_str())) {
+        return false;
+    }
     for (int code = 0; code < fine.NameCount(); ++code) {
         const char* from = fine.NameOf(static_cast<uint8_t>(code));
         const char* to = chosen.NameOf(static_cast<uint8_t>(code));
@@ -433,9 +412,10 @@ bool TagTranslation(int number, std::unordered_map<std::string, std::string>* na
 
 // Text format with several engines: batches of lines are split among the
 // threads and written in input order.
-int AnalyzeInParallel(const AnalyzeOptions& o, LineReader& reader, CommandIo io) {
+int AnalyzeInParallel(const AnalyzeOptions& o, const std::string& model, LineReader& reader,
+                      CommandContext& io) {
     std::unordered_map<std::string, std::string> names;
-    if (o.tagged && o.tagset != 0 && !TagTranslation(o.tagset, &names)) {
+    if (o.tagged && o.tagset != 0 && !TagTranslation(model, o.tagset, &names)) {
         io.err << "morvexa analyze: the model's tag names cannot be translated; use one thread\n";
         return 1;
     }
@@ -461,7 +441,7 @@ int AnalyzeInParallel(const AnalyzeOptions& o, LineReader& reader, CommandIo io)
                 std::string& text = lines[i];
                 StripCarriageReturn(&text);
                 replaced[i] = ReplaceInvalidUtf8(&text) ? 1 : 0;
-                codec.Encode(text, &prepared);
+                codec.EncodeLine(text, &prepared);
                 if (prepared.replaced) replaced[i] = 1;
                 if (prepared.gbk.empty()) continue;
                 const char* r = engines[t]->ParagraphProcess(prepared.gbk.c_str(), o.tagged ? 1 : 0);
@@ -491,12 +471,18 @@ int AnalyzeInParallel(const AnalyzeOptions& o, LineReader& reader, CommandIo io)
 
 }  // namespace
 
-int RunAnalyzeCommand(const std::vector<std::string>& args, const std::string& defaultModel,
-                      CommandIo io) {
+int RunAnalyzeCommand(const std::vector<std::string>& args, CommandContext& context) {
+    ParsedOptions parsed;
+    int status = 0;
+    if (!ParseCommandLine("analyze", args, kAnalyzeOptions, kAnalyzeHelp, context, &parsed, &status)) {
+        return status;
+    }
     AnalyzeOptions o;
-    bool done = false;
-    if (const int status = ParseAnalyzeOptions(args, io, &o, &done); status != 0 || done) return status;
-    const std::string model = FindModel(o.model, defaultModel);
+    if (const std::string reason = TakeAnalyzeOptions(parsed, &o); !reason.empty()) {
+        return UsageError(context, "analyze", reason);
+    }
+    CommandContext& io = context;
+    const std::string model = FindModel(o.model, context.models);
     if (model.empty()) {
         io.err << "morvexa analyze: no model directory found; give one with --model DIR\n";
         return 1;
@@ -521,9 +507,9 @@ int RunAnalyzeCommand(const std::vector<std::string>& args, const std::string& d
     if (!o.userDict.empty() && !LoadUserWords(o.userDict, io)) return 1;
     LineReader reader(o, io);
     if (o.threads > 1) {
-        const int status = AnalyzeInParallel(o, reader, io);
+        const int parallelStatus = AnalyzeInParallel(o, model, reader, io);
         io.out.flush();
-        return status != 0 ? status : reader.Failed() ? 1 : 0;
+        return parallelStatus != 0 ? parallelStatus : reader.Failed() ? 1 : 0;
     }
     LineAnalyzer analyzer(o, io);
     std::string line;

@@ -1,4 +1,4 @@
-#include "train/cli_engine.h"
+#include "tools/engine_session.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,28 +7,9 @@
 #include <filesystem>
 
 #include "morvexa.h"
+#include "tools/model_dir.h"
 
 namespace morvexa {
-
-bool IsModelDir(const std::string& dir) {
-    std::error_code ec;
-    return !dir.empty() && std::filesystem::is_regular_file(std::filesystem::path(dir) / "Configure.xml", ec);
-}
-
-std::string FindModel(const std::string& given, const std::string& baked) {
-    if (!given.empty()) return given;
-    if (IsModelDir(baked)) return baked;
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        for (std::filesystem::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-            if (IsModelDir((dir / "data").string())) return (dir / "data").string();
-            if (dir == dir.root_path()) break;
-        }
-    }
-    if (IsModelDir("data")) return "data";
-    return "";
-}
 
 EngineSession::EngineSession(const std::string& model) : ok(false) {
     std::error_code ec;

@@ -1,0 +1,64 @@
+// The morvexa program: its commands by name, help and version.
+#include <ostream>
+
+#include "tools/command_line.h"
+#include "tools/commands.h"
+
+namespace morvexa {
+namespace {
+
+const char* const kProgramUsage =
+    "usage: morvexa <command> [options] [arguments]\n"
+    "\n"
+    "Chinese word segmentation and part-of-speech tagging.\n"
+    "\n"
+    "commands:\n"
+    "  analyze   segment and tag UTF-8 text (text, tsv or json output)\n"
+    "  dict      build a dictionary file; look words up in the core dictionary\n"
+    "  train     build a model directory from a tagged corpus\n"
+    "  eval      score a segmentation (or words and tags) against a gold standard\n"
+    "  extract   print the texts (or gold words) of a tagged corpus\n"
+    "  help      show this overview, or 'morvexa help COMMAND' for a command\n"
+    "\n"
+    "Every command explains itself with --help, e.g. 'morvexa analyze --help'.\n"
+    "Exit status: 0 success, 1 failure, 2 usage error.\n";
+
+using Command = int (*)(const std::vector<std::string>&, CommandContext&);
+
+const struct {
+    const char* name;
+    Command run;
+} kCommands[] = {
+    {"analyze", RunAnalyzeCommand}, {"dict", RunDictCommand},       {"train", RunTrainCommand},
+    {"eval", RunEvalCommand},       {"extract", RunExtractCommand},
+};
+
+int RunCommand(const std::string& name, const std::vector<std::string>& args, CommandContext& context) {
+    for (const auto& command : kCommands) {
+        if (name == command.name) return command.run(args, context);
+    }
+    return UsageError(context, "", "unknown command '" + name + "'");
+}
+
+}  // namespace
+
+int RunProgram(const std::vector<std::string>& args, CommandContext& context) {
+    if (args.empty()) {
+        context.err << kProgramUsage;
+        return 2;
+    }
+    const std::string& first = args[0];
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (first == "help" && !rest.empty()) return RunCommand(rest[0], {"--help"}, context);
+    if (first == "help" || first == "--help" || first == "-h") {
+        context.out << kProgramUsage;
+        return 0;
+    }
+    if (first == "--version" || first == "-V") {
+        context.out << VersionLine() << "\n";
+        return 0;
+    }
+    return RunCommand(first, rest, context);
+}
+
+}  // namespace morvexa
