@@ -481,40 +481,39 @@ int RunAnalyzeCommand(const std::vector<std::string>& args, CommandContext& cont
     if (const std::string reason = TakeAnalyzeOptions(parsed, &o); !reason.empty()) {
         return UsageError(context, "analyze", reason);
     }
-    CommandContext& io = context;
     const std::string model = FindModel(o.model, context.models);
     if (model.empty()) {
-        io.err << "morvexa analyze: no model directory found; give one with --model DIR\n";
+        context.err << "morvexa analyze: no model directory found; give one with --model DIR\n";
         return 1;
     }
     if (!IsModelDir(model)) {
-        io.err << "morvexa analyze: " << model << " is no model directory (no Configure.xml)\n";
+        context.err << "morvexa analyze: " << model << " is no model directory (no Configure.xml)\n";
         return 1;
     }
     if (!GbkCodec().Ok()) {
-        io.err << "morvexa analyze: the C library offers no GBK conversion\n";
+        context.err << "morvexa analyze: the C library offers no GBK conversion\n";
         return 1;
     }
     EngineSession engine(model);
     if (!engine.Ok()) {
-        io.err << "morvexa analyze: cannot load the model in " << model << "\n";
+        context.err << "morvexa analyze: cannot load the model in " << model << "\n";
         return 1;
     }
     if (o.tagset != 0 && MORVEXA_SetPOSmap(o.tagset) != 1) {
-        io.err << "morvexa analyze: the model has no tag set " << o.tagset << "\n";
+        context.err << "morvexa analyze: the model has no tag set " << o.tagset << "\n";
         return 1;
     }
-    if (!o.userDict.empty() && !LoadUserWords(o.userDict, io)) return 1;
-    LineReader reader(o, io);
+    if (!o.userDict.empty() && !LoadUserWords(o.userDict, context)) return 1;
+    LineReader reader(o, context);
     if (o.threads > 1) {
-        const int parallelStatus = AnalyzeInParallel(o, model, reader, io);
-        io.out.flush();
+        const int parallelStatus = AnalyzeInParallel(o, model, reader, context);
+        context.out.flush();
         return parallelStatus != 0 ? parallelStatus : reader.Failed() ? 1 : 0;
     }
-    LineAnalyzer analyzer(o, io);
+    LineAnalyzer analyzer(o, context);
     std::string line;
     while (reader.Next(&line)) analyzer.Analyze(std::move(line), reader.Number());
-    io.out.flush();
+    context.out.flush();
     return reader.Failed() ? 1 : 0;
 }
 
