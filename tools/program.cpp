@@ -20,7 +20,8 @@ const char* const kProgramUsage =
     "  extract   print the texts (or gold words) of a tagged corpus\n"
     "  help      show this overview, or 'morvexa help COMMAND' for a command\n"
     "\n"
-    "Every command explains itself with --help, e.g. 'morvexa analyze --help'.\n"
+    "Every command explains itself with --help, e.g. 'morvexa analyze --help';\n"
+    "-V or --version shows the version.\n"
     "Exit status: 0 success, 1 failure, 2 usage error.\n";
 
 using Command = int (*)(const std::vector<std::string>&, CommandContext&);
