@@ -5,16 +5,16 @@
 
 #include "train/commands.h"
 
-#ifndef MORVEXA_DEFAULT_MODEL
-#define MORVEXA_DEFAULT_MODEL ""
-#endif
-
 namespace {
+
+// Set by the build: where `cmake --install` puts the model, and the source tree's model.
+const morvexa::ModelPlaces kModels{MORVEXA_INSTALLED_MODEL_DIR, MORVEXA_INSTALLED_MODEL_FROM_PROGRAM,
+                                   MORVEXA_BUILD_MODEL_DIR};
 
 int RunCommand(const std::string& command, const std::vector<std::string>& args) {
     morvexa::CommandIo io{std::cin, std::cout, std::cerr};
-    if (command == "analyze") return morvexa::RunAnalyzeCommand(args, MORVEXA_DEFAULT_MODEL, io);
-    if (command == "dict") return morvexa::RunDictCommand(args, MORVEXA_DEFAULT_MODEL, io);
+    if (command == "analyze") return morvexa::RunAnalyzeCommand(args, kModels, io);
+    if (command == "dict") return morvexa::RunDictCommand(args, kModels, io);
     if (command == "train") return morvexa::RunTrainCommand(args);
     if (command == "eval") return morvexa::RunEvalCommand(args, io);
     if (command == "extract") return morvexa::RunExtractCommand(args, io);

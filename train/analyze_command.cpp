@@ -491,12 +491,12 @@ int AnalyzeInParallel(const AnalyzeOptions& o, LineReader& reader, CommandIo io)
 
 }  // namespace
 
-int RunAnalyzeCommand(const std::vector<std::string>& args, const std::string& defaultModel,
+int RunAnalyzeCommand(const std::vector<std::string>& args, const ModelPlaces& models,
                       CommandIo io) {
     AnalyzeOptions o;
     bool done = false;
     if (const int status = ParseAnalyzeOptions(args, io, &o, &done); status != 0 || done) return status;
-    const std::string model = FindModel(o.model, defaultModel);
+    const std::string model = FindModel(o.model, models);
     if (model.empty()) {
         io.err << "morvexa analyze: no model directory found; give one with --model DIR\n";
         return 1;

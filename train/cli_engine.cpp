@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "morvexa.h"
@@ -15,18 +16,19 @@ bool IsModelDir(const std::string& dir) {
     return !dir.empty() && std::filesystem::is_regular_file(std::filesystem::path(dir) / "Configure.xml", ec);
 }
 
-std::string FindModel(const std::string& given, const std::string& baked) {
+std::string FindModel(const std::string& given, const ModelPlaces& places) {
     if (!given.empty()) return given;
-    if (IsModelDir(baked)) return baked;
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        for (std::filesystem::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-            if (IsModelDir((dir / "data").string())) return (dir / "data").string();
-            if (dir == dir.root_path()) break;
-        }
+    if (const char* fromEnvironment = std::getenv("MORVEXA_MODEL"); fromEnvironment && *fromEnvironment) {
+        return fromEnvironment;
     }
-    if (IsModelDir("data")) return "data";
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec && !places.installedFromProgram.empty()) {
+        const std::filesystem::path beside = (program.parent_path() / places.installedFromProgram).lexically_normal();
+        if (IsModelDir(beside.string())) return beside.string();
+    }
+    if (IsModelDir(places.installed)) return places.installed;
+    if (IsModelDir(places.build)) return places.build;
     return "";
 }
 

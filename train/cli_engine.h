@@ -7,11 +7,19 @@
 
 namespace morvexa {
 
-// The model directory: `given` when not empty, else `baked` (the shipped
-// model of the source tree) when it holds a model, else a "data" directory
-// next to or above the executable, else "data" in the working directory.
-// Empty when none is found.
-std::string FindModel(const std::string& given, const std::string& baked);
+// Where the program looks for its model when no --model is given.
+struct ModelPlaces {
+    std::string installed;             // the installed model's directory (absolute)
+    std::string installedFromProgram;  // the same, relative to the installed program's directory
+    std::string build;                 // the source tree's data/
+};
+
+// The model directory: `given` when not empty, else the MORVEXA_MODEL
+// environment variable when set, else the installed model when it holds one
+// (first beside the running program, so that a tree installed under another
+// prefix or moved finds its own model, then at its configured place), else
+// the build tree's model when it holds one. Empty when none is found.
+std::string FindModel(const std::string& given, const ModelPlaces& places);
 
 // True when `dir` holds a Configure.xml.
 bool IsModelDir(const std::string& dir);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "train/cli_engine.h"
+
 namespace morvexa {
 
 // Where a command reads its standard input and writes its results and
@@ -19,11 +21,11 @@ struct CommandIo {
 };
 
 // analyze [options] [FILE...]: UTF-8 lines in, one result per line out.
-// `defaultModel` is the model used without --model (may be empty).
-int RunAnalyzeCommand(const std::vector<std::string>& args, const std::string& defaultModel,
+// `models` are the places searched without --model (see FindModel).
+int RunAnalyzeCommand(const std::vector<std::string>& args, const ModelPlaces& models,
                       CommandIo io);
 // dict build|lookup|prefixes ...: dictionary files and the core dictionary.
-int RunDictCommand(const std::vector<std::string>& args, const std::string& defaultModel,
+int RunDictCommand(const std::vector<std::string>& args, const ModelPlaces& models,
                    CommandIo io);
 // train CORPUS OUTDIR [--days FIRST-LAST] [--words LIST [--words-count N]]
 int RunTrainCommand(const std::vector<std::string>& args);

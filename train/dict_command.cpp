@@ -166,7 +166,7 @@ int Prefixes(const ParsedArgs& a, CommandIo io) {
 
 }  // namespace
 
-int RunDictCommand(const std::vector<std::string>& args, const std::string& defaultModel,
+int RunDictCommand(const std::vector<std::string>& args, const ModelPlaces& models,
                    CommandIo io) {
     static const std::vector<OptionDef> kOptions = {
         {"model", 'm', true}, {"tagset", 0, true}, {"encoding", 0, true}};
@@ -198,7 +198,7 @@ int RunDictCommand(const std::vector<std::string>& args, const std::string& defa
         if (tagset < 0) return UsageError(io, "unknown tag set '" + a.Get("tagset") + "'");
     }
     if (action == "prefixes" && a.positional.size() != 2) return UsageError(io, "prefixes wants one TEXT");
-    const std::string model = FindModel(a.Get("model"), defaultModel);
+    const std::string model = FindModel(a.Get("model"), models);
     if (!IsModelDir(model)) {
         io.err << "morvexa dict: " << (model.empty() ? std::string("no model directory found") : model + " is no model directory")
                << "; give one with --model DIR\n";

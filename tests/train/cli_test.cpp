@@ -17,6 +17,7 @@
 #include "lexicon/pdat.h"
 #include "lexicon/unigram.h"
 #include "support/scratch_file.h"
+#include "train/cli_engine.h"
 #include "train/cli_text.h"
 #include "train/commands.h"
 #include "train/gbk_text.h"
@@ -37,7 +38,7 @@ Outcome Analyze(std::vector<std::string> args, const std::string& input = "") {
     std::istringstream in(input);
     std::ostringstream out, err;
     Outcome r;
-    r.status = RunAnalyzeCommand(args, kModel, CommandIo{in, out, err});
+    r.status = RunAnalyzeCommand(args, ModelPlaces{"", "", kModel}, CommandIo{in, out, err});
     r.out = out.str();
     r.err = err.str();
     return r;
@@ -47,7 +48,7 @@ Outcome Dict(std::vector<std::string> args) {
     std::istringstream in;
     std::ostringstream out, err;
     Outcome r;
-    r.status = RunDictCommand(args, kModel, CommandIo{in, out, err});
+    r.status = RunDictCommand(args, ModelPlaces{"", "", kModel}, CommandIo{in, out, err});
     r.out = out.str();
     r.err = err.str();
     return r;
@@ -524,6 +525,50 @@ TEST(ExtractCommand, PrintsTheParagraphsOfTheSelectedDays) {
     const Outcome missing = RunModelless(RunExtractCommand, {"/nonexistent/corpus.txt"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_TRUE(missing.out.empty());
+}
+
+// Without --model the program takes MORVEXA_MODEL, else the installed model
+// (beside the running program before its configured place), else the build
+// tree's; a place counts only when it holds a model, the variable always.
+TEST(FindModel, TakesTheFirstPlaceThatHoldsAModel) {
+    const fs::path root = fs::temp_directory_path() / ("mvx_find_model_" + std::to_string(getpid()));
+    const fs::path beside = root / "beside", installed = root / "installed", build = root / "build";
+    const fs::path programDir = fs::read_symlink("/proc/self/exe").parent_path();
+    const ModelPlaces places{installed.string(), beside.lexically_relative(programDir).string(), build.string()};
+    const char* const saved = std::getenv("MORVEXA_MODEL");
+    const std::string savedValue = saved ? saved : "";
+    struct Case {
+        std::string given, environment;
+        std::vector<fs::path> models;
+        fs::path expected;
+    } cases[] = {
+        {"/given", "/from/environment", {beside, installed, build}, "/given"},
+        {"", "/from/environment", {beside, installed, build}, "/from/environment"},
+        {"", "", {beside, installed, build}, beside},
+        {"", "", {installed, build}, installed},
+        {"", "", {build}, build},
+        {"", "", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("expected " + c.expected.string());
+        fs::remove_all(root);
+        for (const fs::path& dir : c.models) {
+            fs::create_directories(dir);
+            ASSERT_TRUE(morvexa_test::WriteFileText((dir / "Configure.xml").string(), "<x/>"));
+        }
+        if (c.environment.empty()) {
+            unsetenv("MORVEXA_MODEL");
+        } else {
+            setenv("MORVEXA_MODEL", c.environment.c_str(), 1);
+        }
+        EXPECT_EQ(FindModel(c.given, places), c.expected.string());
+    }
+    fs::remove_all(root);
+    if (saved) {
+        setenv("MORVEXA_MODEL", savedValue.c_str(), 1);
+    } else {
+        unsetenv("MORVEXA_MODEL");
+    }
 }
 
 TEST(Commands, UsageErrorsReturnTwoAndFailuresOne) {
