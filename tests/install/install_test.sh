@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and uses it as a user would:
-#   install_test.sh BUILD_DIR LIBDIR BINDIR DATADIR CMAKE CXX
-# (LIBDIR, BINDIR and DATADIR relative to the prefix, as GNUInstallDirs has
+#   install_test.sh BUILD_DIR LIBDIR INCLUDEDIR BINDIR DATADIR CMAKE CXX
+# (the directories relative to the prefix, as GNUInstallDirs has
 # them). A C program built with pkg-config and a C++ program built with
 # find_package(morvexa) analyse a sentence with the installed model, and the
 # installed morvexa program finds that model by itself from another directory.
 set -euo pipefail
-build="$1" libdir="$2" bindir="$3" datadir="$4" cmake="$5" cxx="$6"
+build="$1" libdir="$2" includedir="$3" bindir="$4" datadir="$5" cmake="$6" cxx="$7"
 sentence='他说今天天气很好。'
 expected='他/rr 说/v 今天/t 天气/n 很/d 好/a 。/wj'
 
@@ -22,10 +22,12 @@ expect_output() {
   grep -qxF "$expected" "$2" || fail "$1 printed $(cat "$2"), not $expected"
 }
 
+command -v pkg-config >/dev/null 2>&1 || fail "pkg-config is not installed (scripts/deps.sh installs it)"
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 model="$prefix/$datadir/morvexa"
-for file in "$prefix/include/morvexa.h" "$prefix/include/morvexa.hpp" "$model/Configure.xml" \
-  "$model/Data/CoreDict.pdat" "$prefix/$libdir/libmorvexa.so.0"; do
+for file in "$prefix/$includedir/morvexa.h" "$prefix/$includedir/morvexa.hpp" \
+  "$prefix/$includedir/morvexa_utf8.hpp" "$model/Configure.xml" "$model/Data/CoreDict.pdat" \
+  "$prefix/$libdir/libmorvexa.so.0"; do
   [ -f "$file" ] || fail "$file is not installed"
 done
 [ "$(readlink "$prefix/$libdir/libmorvexa.so")" = libmorvexa.so.0 ] || fail "no libmorvexa.so link to the SONAME"
