@@ -44,6 +44,16 @@ std::string FindModel(const std::string& given, const ModelLookup& lookup) {
     return "";
 }
 
+std::string InstalledModel(const std::string& fromProgram, const std::string& absolute) {
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec && !fromProgram.empty()) {
+        const std::filesystem::path beside = (program.parent_path() / fromProgram).lexically_normal();
+        if (IsModelDir(beside.string())) return beside.string();
+    }
+    return absolute;
+}
+
 std::string ModelFile(const std::string& model, const std::string& name) {
     const std::string data = ConfigValue(model, kKeyDataPath, kDefaultDataPath);
     return (std::filesystem::path(model) / data / name).string();

@@ -21,6 +21,11 @@ bool IsModelDir(const std::string& dir);
 // (see ModelLookup). Empty when none is found.
 std::string FindModel(const std::string& given, const ModelLookup& lookup);
 
+// The installed model: `fromProgram` (relative to the running program's
+// folder, so that an installed tree may move) when it holds a model, else
+// `absolute`.
+std::string InstalledModel(const std::string& fromProgram, const std::string& absolute);
+
 // Path of the model file `name` in the data directory of `model`.
 std::string ModelFile(const std::string& model, const std::string& name);
 
