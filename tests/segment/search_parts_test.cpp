@@ -23,6 +23,13 @@ std::vector<std::string> Describe(const std::string& gbk, const std::vector<Byte
     return out;
 }
 
+// A dictionary of the given UTF-8 words, stored as GBK like the engine's.
+void BuildGbkDictionary(CPDAT& dict, const std::vector<std::string>& utf8Words) {
+    std::vector<std::string> words;
+    for (const std::string& word : utf8Words) words.push_back(Utf8ToGbk(word));
+    ASSERT_EQ(dict.BuildFromWords(words, nullptr), static_cast<int32_t>(words.size()));
+}
+
 std::vector<std::string> PartsOfWholeText(const CSearchParts& splitter, const std::string& gbk) {
     std::vector<ByteSpan> parts;
     splitter.AppendParts(gbk.c_str(), ByteSpan{0, static_cast<int32_t>(gbk.size())}, parts);
@@ -33,7 +40,7 @@ std::vector<std::string> PartsOfWholeText(const CSearchParts& splitter, const st
 // only, never the whole word, ASCII bytes as one character each.
 TEST(SearchPartsRule, PartLengthsFollowTheWordLength) {
     CPDAT dict;
-    ASSERT_GT(dict.BuildFromWords({"ab", "abc", "abcd", "bcde", "cd", "de", "中国", "国人", "x中"}, nullptr), 0);
+    BuildGbkDictionary(dict, {"ab", "abc", "abcd", "bcde", "cd", "de", "中国", "国人", "x中"});
     CSearchParts splitter(dict);
     struct Case {
         const char* word;
@@ -61,7 +68,7 @@ TEST(SearchPartsRule, PartLengthsFollowTheWordLength) {
 
 TEST(SearchPartsRule, EmptyReversedAndOffsetSpansOfATextAreHandled) {
     CPDAT dict;
-    ASSERT_GT(dict.BuildFromWords({"中国", "国人"}, nullptr), 0);
+    BuildGbkDictionary(dict, {"中国", "国人"});
     CSearchParts splitter(dict);
     const std::string text = Utf8ToGbk("我是中国人啊");
     std::vector<ByteSpan> parts;
