@@ -123,9 +123,9 @@ END $$;
 -- User words: a new word is one token once it is added.
 DO $$
 BEGIN
-    ASSERT NOT to_tsvector('morvexa', '莫维克萨很好用。') @@ plainto_tsquery('simple', '莫维克萨');
-    PERFORM morvexa_add_user_word('莫维克萨', 'nz');
-    ASSERT to_tsvector('morvexa', '莫维克萨很好用。') @@ plainto_tsquery('simple', '莫维克萨');
+    ASSERT NOT to_tsvector('morvexa', '这个云帆网很好用。') @@ plainto_tsquery('simple', '云帆网');
+    PERFORM morvexa_add_user_word('云帆网', 'nz');
+    ASSERT to_tsvector('morvexa', '这个云帆网很好用。') @@ plainto_tsquery('simple', '云帆网');
     -- Reloading the model leaves a working parser.
     PERFORM morvexa_reload();
     ASSERT to_tsvector('morvexa', '我们在北京学习历史。') @@ to_tsquery('morvexa', '北京');
