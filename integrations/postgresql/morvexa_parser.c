@@ -162,7 +162,7 @@ WordTypeId(char letter)
 }
 
 static ParserState *
-StartParse(char *text, int length, bool searchMode)
+StartParse(char *input, int length, bool searchMode)
 {
     ParserState *state = palloc0(sizeof(ParserState));
     const MorvexaToken *tokens = NULL;
@@ -170,12 +170,12 @@ StartParse(char *text, int length, bool searchMode)
     long count;
 
     RequireUtf8();
-    state->text = text;
+    state->text = input;
     state->length = length > 0 ? (size_t) length : 0;
     if (state->length == 0)
         return state;
     err[0] = '\0';
-    count = morvexa_session_tokens(Session(), text, state->length, searchMode ? 1 : 0,
+    count = morvexa_session_tokens(Session(), input, state->length, searchMode ? 1 : 0,
                                    &tokens, err, sizeof(err));
     if (count < 0)
         ereport(ERROR,
