@@ -1,0 +1,34 @@
+// The GBK table of the library, generated at build time from the C library's
+// own GBK converter (codegen/gbk_table_gen.cpp). Read through gbk_codec.h.
+#ifndef MORVEXA_API_TEXT_GBK_TABLE_H
+#define MORVEXA_API_TEXT_GBK_TABLE_H
+
+#include <cstdint>
+
+namespace morvexa {
+namespace gbk_table {
+
+// Two-byte codes: lead 0x81-0xFE, trail 0x40-0xFE (0x7F included in the
+// layout, never a character).
+constexpr uint32_t kFirstLead = 0x81;
+constexpr uint32_t kFirstTrail = 0x40;
+constexpr uint32_t kTrailCount = 0xFE - kFirstTrail + 1;
+constexpr uint32_t kCellCount = (0xFE - kFirstLead + 1) * kTrailCount;
+
+// Code point of every two-byte code, cell (lead - 0x81) * kTrailCount +
+// (trail - 0x40); 0 where the code is no character.
+extern const uint16_t kCodePointOfCell[kCellCount];
+
+struct EncodedChar {
+    uint16_t codePoint;
+    uint16_t code;  // lead * 256 + trail
+};
+
+// Every code point above ASCII with a two-byte GBK code, ascending.
+extern const uint32_t kEncodedCount;
+extern const EncodedChar kEncoded[];
+
+}  // namespace gbk_table
+}  // namespace morvexa
+
+#endif
