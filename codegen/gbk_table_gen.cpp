@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -97,7 +98,27 @@ int main(int argc, char** argv) {
         encode[cp] = static_cast<uint16_t>(out[0] << 8 | out[1]);
     }
 
-    FILE* file = std::fopen(argv[1], "w");
+    // Code points by their high byte: a page of 256 codes for every high
+    // byte that has any, page 0 empty.
+    std::vector<uint8_t> pageOfHighByte(256, 0);
+    std::vector<std::vector<uint16_t>> pages(1, std::vector<uint16_t>(256, 0));
+    for (const auto& [cp, code] : encode) {
+        uint8_t& page = pageOfHighByte[cp >> 8];
+        if (page == 0) {
+            if (pages.size() > 255) {
+                std::fprintf(stderr, "gbk_table_gen: more pages than a byte can number\n");
+                return 1;
+            }
+            page = static_cast<uint8_t>(pages.size());
+            pages.emplace_back(256, 0);
+        }
+        pages[page][cp & 0xFF] = code;
+    }
+
+    // Written beside the output and renamed, so a failed run leaves no table
+    // that looks complete.
+    const std::string partial = std::string(argv[1]) + ".partial";
+    FILE* file = std::fopen(partial.c_str(), "w");
     if (file == nullptr) {
         std::fprintf(stderr, "gbk_table_gen: cannot write %s\n", argv[1]);
         return 1;
@@ -109,14 +130,20 @@ int main(int argc, char** argv) {
     for (unsigned i = 0; i < kCellCount; ++i) {
         std::fprintf(file, "0x%04X,%s", decode[i], i % 12 == 11 ? "\n" : "");
     }
-    std::fprintf(file, "};\n\nconst uint32_t kEncodedCount = %zu;\n\n"
-                       "const EncodedChar kEncoded[%zu] = {\n", encode.size(), encode.size());
-    unsigned n = 0;
-    for (const auto& [cp, code] : encode) {
-        std::fprintf(file, "{0x%04X,0x%04X},%s", cp, code, ++n % 6 == 0 ? "\n" : "");
+    std::fprintf(file, "};\n\nconst uint8_t kPageOfHighByte[256] = {\n");
+    for (unsigned i = 0; i < 256; ++i) {
+        std::fprintf(file, "%u,%s", pageOfHighByte[i], i % 16 == 15 ? "\n" : "");
+    }
+    std::fprintf(file, "};\n\nconst uint16_t kCodeOfPage[][256] = {\n");
+    for (const std::vector<uint16_t>& page : pages) {
+        std::fprintf(file, "{");
+        for (unsigned i = 0; i < 256; ++i) {
+            std::fprintf(file, "0x%04X,%s", page[i], i % 12 == 11 ? "\n" : "");
+        }
+        std::fprintf(file, "},\n");
     }
     std::fprintf(file, "};\n\n}  // namespace gbk_table\n}  // namespace morvexa\n");
-    const bool written = std::fclose(file) == 0;
+    const bool written = std::fclose(file) == 0 && std::rename(partial.c_str(), argv[1]) == 0;
     if (!written) std::fprintf(stderr, "gbk_table_gen: cannot write %s\n", argv[1]);
     return written ? 0 : 1;
 }

@@ -1,7 +1,5 @@
 #include "api/text/gbk_codec.h"
 
-#include <algorithm>
-
 #include "api/text/gbk_table.h"
 
 namespace morvexa {
@@ -9,13 +7,9 @@ namespace morvexa {
 uint32_t GbkCodeOf(char32_t codePoint) {
     if (codePoint < 0x80) return codePoint;
     if (codePoint > 0xFFFF) return kNoGbkCode;
-    const gbk_table::EncodedChar* begin = gbk_table::kEncoded;
-    const gbk_table::EncodedChar* end = begin + gbk_table::kEncodedCount;
-    const gbk_table::EncodedChar* found =
-        std::lower_bound(begin, end, codePoint, [](const gbk_table::EncodedChar& entry, char32_t cp) {
-            return entry.codePoint < cp;
-        });
-    return found != end && found->codePoint == codePoint ? found->code : kNoGbkCode;
+    const uint16_t code =
+        gbk_table::kCodeOfPage[gbk_table::kPageOfHighByte[codePoint >> 8]][codePoint & 0xFF];
+    return code != 0 ? code : kNoGbkCode;
 }
 
 char32_t CodePointOfGbk(uint32_t code) {

@@ -19,14 +19,11 @@ constexpr uint32_t kCellCount = (0xFE - kFirstLead + 1) * kTrailCount;
 // (trail - 0x40); 0 where the code is no character.
 extern const uint16_t kCodePointOfCell[kCellCount];
 
-struct EncodedChar {
-    uint16_t codePoint;
-    uint16_t code;  // lead * 256 + trail
-};
-
-// Every code point above ASCII with a two-byte GBK code, ascending.
-extern const uint32_t kEncodedCount;
-extern const EncodedChar kEncoded[];
+// GBK code of every code point from U+0080 to U+FFFF (0: none), in pages of
+// 256 by the code point's high byte: kCodeOfPage[kPageOfHighByte[cp >> 8]]
+// [cp & 0xFF]. Page 0 is all zeros, for the high bytes without any code.
+extern const uint8_t kPageOfHighByte[256];
+extern const uint16_t kCodeOfPage[][256];
 
 }  // namespace gbk_table
 }  // namespace morvexa

@@ -2,6 +2,7 @@
 // kind of invalid input with the offset it is reported at.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
