@@ -1,0 +1,188 @@
+#include "api/text/text_tokens.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "lexicon/char_code.h"
+#include "lexicon/charset.h"
+
+namespace morvexa {
+namespace {
+
+constexpr uint32_t kIdeographicSpace = 0xA1A1;  // U+3000 in GBK
+
+bool IsWhitespaceCode(uint32_t code) {
+    return code == ' ' || (code >= '\t' && code <= '\r') || code == kIdeographicSpace;
+}
+
+bool IsPunctuationClass(int32_t c) { return c >= 1 && c <= 4; }
+
+bool IsDigitClass(int32_t c) { return c == 6 || c == 7 || c == 29 || c == 9 || c == 10; }
+
+bool IsNumberClass(int32_t c) {
+    return IsDigitClass(c) || c == 5 || c == 13 || c == 15 || c == 3 || c == 18 || c == 19;
+}
+
+// Reads the engine characters of gbk[start, end) one by one.
+template <class Visit>
+void ForEachCode(const std::string& gbk, uint32_t start, uint32_t end, Visit&& visit) {
+    for (uint32_t p = start; p < end;) {
+        uint32_t width = 0;
+        const uint32_t code = ReadCharCode(gbk.data() + p, end - p, width);
+        visit(code);
+        p += width;
+    }
+}
+
+class TokenWriter {
+public:
+    TokenWriter(std::string_view utf8, const EngineText& text, const CCharset& charset,
+                std::vector<TextToken>& tokens)
+        : utf8_(utf8), text_(text), charset_(charset), tokens_(tokens) {}
+
+    // A record's span (record non-null) or a span the engine skipped,
+    // split around stand-ins.
+    void Span(uint32_t start, uint32_t end, const WordResult* record) {
+        const bool whole = !HasStandIn(start, end);
+        uint32_t partStart = start;
+        for (uint32_t p = start; p < end;) {
+            const uint32_t width = static_cast<unsigned char>(text_.gbk[p]) >= 0x80 ? 2 : 1;
+            if (text_.IsStandIn(p)) {
+                Part(partStart, p, record, whole);
+                Emit(p, p + width, kSymbolTag, TokenKind::Symbol);
+                partStart = p + width;
+            }
+            p += width;
+        }
+        Part(partStart, end, record, whole);
+    }
+
+private:
+    bool HasStandIn(uint32_t start, uint32_t end) const {
+        const auto first =
+            std::lower_bound(text_.standIns.begin(), text_.standIns.end(), start);
+        return first != text_.standIns.end() && *first < end;
+    }
+
+    // Characters without stand-ins. A skipped span comes back as runs of
+    // white space and runs of anything else.
+    void Part(uint32_t start, uint32_t end, const WordResult* record, bool whole) {
+        if (start >= end) return;
+        if (record != nullptr) {
+            Emit(start, end, TagOf(*record), KindOf(start, end, *record, whole));
+            return;
+        }
+        uint32_t runStart = start;
+        bool runSpace = false;
+        for (uint32_t p = start; p < end;) {
+            uint32_t width = 0;
+            const uint32_t code = ReadCharCode(text_.gbk.data() + p, end - p, width);
+            const bool space = IsWhitespaceCode(code);
+            if (p > runStart && space != runSpace) {
+                EmitSkipped(runStart, p, runSpace);
+                runStart = p;
+            }
+            runSpace = space;
+            p += width;
+        }
+        EmitSkipped(runStart, end, runSpace);
+    }
+
+    void EmitSkipped(uint32_t start, uint32_t end, bool space) {
+        if (space) Emit(start, end, kSkippedWhitespaceTag, TokenKind::Whitespace);
+        else Emit(start, end, kSymbolTag, TokenKind::Symbol);
+    }
+
+    TokenKind KindOf(uint32_t start, uint32_t end, const WordResult& record, bool whole) const {
+        if (record.kind == 1) return TokenKind::UserWord;
+        if (record.kind == 2) return TokenKind::Name;
+        bool allSpace = true, allPunctuation = true, allNumber = true, anyDigit = false;
+        ForEachCode(text_.gbk, start, end, [&](uint32_t code) {
+            const int32_t c = charset_.ClassOf(code);
+            allSpace = allSpace && IsWhitespaceCode(code);
+            allPunctuation = allPunctuation && IsPunctuationClass(c);
+            allNumber = allNumber && IsNumberClass(c);
+            anyDigit = anyDigit || IsDigitClass(c);
+        });
+        const bool dictionary = whole && record.wordId >= 0;
+        if (allSpace) return TokenKind::Whitespace;
+        if (allPunctuation) return TokenKind::Punctuation;
+        if (allNumber && anyDigit && (!dictionary || record.tag[0] == 'm')) return TokenKind::Number;
+        return dictionary ? TokenKind::Dictionary : TokenKind::Unknown;
+    }
+
+    static std::string TagOf(const WordResult& record) {
+        const void* zero = std::memchr(record.tag, '\0', sizeof record.tag);
+        const size_t length = zero != nullptr
+                                  ? static_cast<size_t>(static_cast<const char*>(zero) - record.tag)
+                                  : sizeof record.tag;
+        return std::string(record.tag, length);
+    }
+
+    void Emit(uint32_t start, uint32_t end, std::string tag, TokenKind kind) {
+        TextToken token;
+        token.byteStart = text_.utf8Byte[start];
+        token.byteEnd = text_.utf8Byte[end];
+        token.charStart = text_.utf8Char[start];
+        token.charEnd = text_.utf8Char[end];
+        token.text.assign(utf8_.substr(token.byteStart, token.byteEnd - token.byteStart));
+        token.tag = std::move(tag);
+        token.kind = kind;
+        tokens_.push_back(std::move(token));
+    }
+
+    std::string_view utf8_;
+    const EngineText& text_;
+    const CCharset& charset_;
+    std::vector<TextToken>& tokens_;
+};
+
+// True when engine offset `offset` (0 .. size) lies between two characters.
+bool IsCharBoundary(const EngineText& text, uint32_t offset) {
+    return offset == 0 || offset == text.gbk.size() ||
+           text.utf8Byte[offset] != text.utf8Byte[offset - 1];
+}
+
+}  // namespace
+
+bool BuildTokens(std::string_view utf8, const EngineText& text, const WordResult* records,
+                 size_t count, const CCharset& charset, std::vector<TextToken>& tokens) {
+    tokens.clear();
+    if (text.utf8Byte.size() != text.gbk.size() + 1 || text.utf8Byte.back() != utf8.size()) {
+        return false;
+    }
+    TokenWriter writer(utf8, text, charset, tokens);
+    const auto size = static_cast<uint32_t>(text.gbk.size());
+    uint32_t pos = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const WordResult& record = records[i];
+        if (record.start < 0 || record.length <= 0) return false;
+        const auto start = static_cast<uint32_t>(record.start);
+        if (start < pos || start > size || static_cast<uint32_t>(record.length) > size - start) {
+            return false;
+        }
+        const uint32_t end = start + static_cast<uint32_t>(record.length);
+        if (!IsCharBoundary(text, start) || !IsCharBoundary(text, end)) return false;
+        writer.Span(pos, start, nullptr);
+        writer.Span(start, end, &record);
+        pos = end;
+    }
+    writer.Span(pos, size, nullptr);
+    return true;
+}
+
+const char* TokenKindName(TokenKind kind) {
+    switch (kind) {
+    case TokenKind::Dictionary: return "dictionary";
+    case TokenKind::Unknown: return "unknown";
+    case TokenKind::Name: return "name";
+    case TokenKind::UserWord: return "user";
+    case TokenKind::Number: return "number";
+    case TokenKind::Punctuation: return "punctuation";
+    case TokenKind::Whitespace: return "whitespace";
+    case TokenKind::Symbol: return "symbol";
+    }
+    return "unknown";
+}
+
+}  // namespace morvexa

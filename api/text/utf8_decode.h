@@ -1,0 +1,49 @@
+// Strict UTF-8 decoding with the byte offset of every character, and the
+// place and reason of the first invalid sequence.
+#ifndef MORVEXA_API_TEXT_UTF8_DECODE_H
+#define MORVEXA_API_TEXT_UTF8_DECODE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morvexa {
+
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+// What to do with bytes that are no valid UTF-8.
+enum class InvalidUtf8 {
+    Fail,     // decoding stops with an error naming the byte offset
+    Replace,  // each maximal invalid subpart becomes one U+FFFD
+};
+
+// One decoded character: its code point and where its bytes lie in the text.
+struct Utf8Char {
+    char32_t codePoint = 0;
+    uint32_t byteStart = 0;
+    uint32_t byteLength = 0;
+};
+
+struct Utf8Error {
+    size_t byteOffset = 0;  // first byte of the invalid sequence
+    std::string reason;     // "truncated sequence", "overlong encoding", ...
+};
+
+// Decodes `text` into `chars` (cleared first). Valid UTF-8 is the shortest
+// form of a code point up to U+10FFFF that is no surrogate. With
+// InvalidUtf8::Fail returns false at the first invalid sequence and fills
+// `error` (chars then holds the characters before it); with Replace always
+// returns true, following the W3C/Unicode "maximal subpart" practice: an
+// invalid sequence is replaced up to the first byte that cannot continue it.
+// Texts of 4 GiB or more are refused (offsets are 32-bit).
+bool DecodeUtf8(std::string_view text, InvalidUtf8 policy, std::vector<Utf8Char>& chars,
+                Utf8Error& error);
+
+// Appends the UTF-8 form of `codePoint` (a valid scalar value) to `out`.
+void AppendUtf8(char32_t codePoint, std::string& out);
+
+}  // namespace morvexa
+
+#endif

@@ -1,0 +1,203 @@
+// Tokens of the original UTF-8 text from the engine's result records: built
+// from hand-made records, and through a real analysis with the shipped model.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "api/text/engine_text.h"
+#include "api/text/text_tokens.h"
+#include "lexicon/charset.h"
+#include "morvexa.h"
+
+namespace morvexa {
+namespace {
+
+WordResult Record(int32_t start, int32_t length, const char* tag, int32_t wordId = -1,
+                  int32_t kind = 0) {
+    WordResult record;
+    std::memset(&record, 0, sizeof record);
+    record.start = start;
+    record.length = length;
+    std::strncpy(record.tag, tag, sizeof record.tag);
+    record.wordId = wordId;
+    record.kind = kind;
+    return record;
+}
+
+// "word/tag/kind " for every token.
+std::string Spell(const std::vector<TextToken>& tokens) {
+    std::string out;
+    for (const TextToken& t : tokens) out += t.text + "/" + t.tag + "/" + TokenKindName(t.kind) + " ";
+    return out;
+}
+
+EngineText Convert(const std::string& utf8) {
+    EngineText text;
+    Utf8Error error;
+    EXPECT_TRUE(ToEngineText(utf8, InvalidUtf8::Fail, text, error)) << error.reason;
+    return text;
+}
+
+// Character classes of the fixture: 1 for the comma and the space, 7 for
+// ASCII digits, 9 for 三, everything else 0.
+CCharset FixtureCharset() {
+    CCharset charset;
+    charset.SetClass(0xA3AC, 1);  // ，
+    charset.SetClass(' ', 1);
+    for (uint32_t d = '0'; d <= '9'; ++d) charset.SetClass(d, 7);
+    charset.SetClass(0xC8FD, 9);  // 三
+    return charset;
+}
+
+TEST(TextTokensTest, StandInsAreSplitOutAndSkippedLineBreaksComeBack) {
+    // Engine text: 我(0) 😀(2) 们(4) \r(6) \n(7) 三(8) 1(10) ，(11) 好(13) 😀(15)
+    const std::string input = "我😀们\r\n三1，好😀";
+    const EngineText text = Convert(input);
+    ASSERT_EQ(text.gbk.size(), 17u);
+    // 我😀们 joined by the engine; the line break skipped; 三1 a number; the
+    // last stand-in also skipped.
+    const WordResult records[] = {Record(0, 6, "n", 17), Record(8, 3, "m"),
+                                  Record(11, 2, "wd", 16), Record(13, 2, "a", 99, 1)};
+    std::vector<TextToken> tokens;
+    ASSERT_TRUE(BuildTokens(input, text, records, 4, FixtureCharset(), tokens));
+    EXPECT_EQ(Spell(tokens),
+              "我/n/unknown 😀/x/symbol 们/n/unknown \r\n/wsp/whitespace 三1/m/number "
+              "，/wd/punctuation 好/a/user 😀/x/symbol ");
+
+    std::string joined;
+    for (const TextToken& t : tokens) {
+        EXPECT_EQ(input.substr(t.byteStart, t.byteEnd - t.byteStart), t.text);
+        joined += t.text;
+    }
+    EXPECT_EQ(joined, input);
+    // 们 is code points 2..3, bytes 7..10.
+    EXPECT_EQ(tokens[2].charStart, 2u);
+    EXPECT_EQ(tokens[2].charEnd, 3u);
+    EXPECT_EQ(tokens[2].byteStart, 7u);
+    EXPECT_EQ(tokens[2].byteEnd, 10u);
+}
+
+TEST(TextTokensTest, KindsFollowRecordFieldsAndCharacterClasses) {
+    const std::string input = "三 十分";
+    const EngineText text = Convert(input);
+    const CCharset charset = FixtureCharset();
+    struct Case {
+        WordResult record;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {Record(0, 2, "m", 7), "三/m/number "},        // a dictionary numeral tagged m
+        {Record(0, 2, "d", 7), "三/d/dictionary "},    // the same characters as another word
+        {Record(0, 2, "nr", -1, 2), "三/nr/name "},
+        {Record(2, 1, "wsp", 31), " /wsp/whitespace "},
+        {Record(3, 4, "d", 40), "十分/d/dictionary "},
+        {Record(3, 4, "nz"), "十分/nz/unknown "},
+    };
+    for (const Case& c : cases) {
+        std::vector<TextToken> tokens;
+        ASSERT_TRUE(BuildTokens(input, text, &c.record, 1, charset, tokens));
+        std::string recordTokens;
+        for (const TextToken& t : tokens) {
+            if (t.byteStart == text.utf8Byte[static_cast<size_t>(c.record.start)]) {
+                recordTokens = Spell({t});
+            }
+        }
+        EXPECT_EQ(recordTokens, c.expected);
+    }
+}
+
+TEST(TextTokensTest, RecordsThatDoNotFitTheTextAreRefused) {
+    const std::string input = "中国人";
+    const EngineText text = Convert(input);
+    const CCharset charset;
+    const std::vector<std::vector<WordResult>> cases = {
+        {Record(0, 3, "n")},                      // ends inside 人's neighbour
+        {Record(1, 2, "n")},                      // starts inside 中
+        {Record(0, 4, "n"), Record(2, 2, "n")},   // overlapping
+        {Record(2, 2, "n"), Record(0, 2, "n")},   // out of order
+        {Record(4, 4, "n")},                      // past the end
+        {Record(-2, 2, "n")},
+        {Record(0, 0, "n")},
+    };
+    for (const auto& records : cases) {
+        std::vector<TextToken> tokens;
+        EXPECT_FALSE(BuildTokens(input, text, records.data(), records.size(), charset, tokens))
+            << records[0].start << "+" << records[0].length;
+    }
+}
+
+// The whole way through the engine with the shipped model.
+class ShippedModelTokensTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(MORVEXA_Init(MORVEXA_SOURCE_DIR "/data"));
+        ASSERT_TRUE(charset.Load(MORVEXA_SOURCE_DIR "/data/Data/charset.type"));
+    }
+    static void TearDownTestSuite() { MORVEXA_Exit(); }
+
+    static std::vector<TextToken> Analyse(const std::string& input) {
+        EngineText text;
+        Utf8Error error;
+        EXPECT_TRUE(ToEngineText(input, InvalidUtf8::Replace, text, error));
+        int count = 0;
+        const WordResult* records = MORVEXA_ParagraphProcessA(text.gbk.c_str(), &count);
+        std::vector<TextToken> tokens;
+        EXPECT_TRUE(BuildTokens(input, text, records, static_cast<size_t>(count), charset, tokens));
+        return tokens;
+    }
+
+    static CCharset charset;
+};
+
+CCharset ShippedModelTokensTest::charset;
+
+TEST_F(ShippedModelTokensTest, EuroPriceSentenceAnalysesAsWithoutTheEuro) {
+    EXPECT_EQ(Spell(Analyse("价格是100€，中国人民很高兴。")),
+              "价格/n/dictionary 是/vshi/dictionary 100/m/number €/x/symbol ，/wd/punctuation "
+              "中国/ns/dictionary 人民/n/dictionary 很/d/dictionary 高兴/a/dictionary "
+              "。/wj/punctuation ");
+}
+
+TEST_F(ShippedModelTokensTest, EveryCharacterComesBackInPlace) {
+    const std::string texts[] = {
+        "😀王小明昨天在上海参观了新开的科技馆。",
+        "我爱👨\u200D👩\u200D👧北京🇨🇳天安门1️⃣",
+        "Hello world\t三十多万 人\r\n第二行\n\n　全角空格。",
+        "𠀀한국어ゔ¥©\u00A0€\u200B中文",
+        "坏\xE4\xB8字节\xFF结尾\xF0\x9F",
+        "  ",
+        "\n",
+    };
+    for (const std::string& input : texts) {
+        SCOPED_TRACE(input);
+        const std::vector<TextToken> tokens = Analyse(input);
+        std::string joined;
+        uint32_t byte = 0, chars = 0;
+        for (const TextToken& t : tokens) {
+            EXPECT_EQ(t.byteStart, byte);
+            EXPECT_EQ(t.charStart, chars);
+            EXPECT_LT(t.byteStart, t.byteEnd);
+            EXPECT_EQ(input.substr(t.byteStart, t.byteEnd - t.byteStart), t.text);
+            for (size_t b = t.byteStart; b < t.byteEnd; ++b) {
+                chars += (static_cast<unsigned char>(input[b]) & 0xC0) != 0x80;
+            }
+            EXPECT_EQ(t.charEnd, chars);
+            byte = t.byteEnd;
+            joined += t.text;
+        }
+        EXPECT_EQ(joined, input);
+    }
+}
+
+TEST_F(ShippedModelTokensTest, SymbolsWhitespaceAndNamesGetTheirKinds) {
+    // 晓峰 is a name the role tagger finds; 张 is a dictionary word tagged nr.
+    EXPECT_EQ(Spell(Analyse("😀记者张晓峰报道 \t　\r\n👍🏽🇨🇳")),
+              "😀/x/symbol 记者/n/dictionary 张/nr/dictionary 晓峰/nr/name 报道/v/dictionary "
+              " /wsp/whitespace \t/wsp/whitespace 　/wsp/whitespace \r\n/wsp/whitespace "
+              "👍🏽/x/symbol 🇨🇳/x/symbol ");
+}
+
+}  // namespace
+}  // namespace morvexa
