@@ -4,15 +4,19 @@
 
 #include <cstdint>
 
+#include "lexicon/model_contract.h"
+
 namespace morvexa {
 
-// Mark byte values written by segmentation and later stages.
+// Mark byte values written by segmentation and later stages. During
+// segmentation an atom's mark is its character class.
 enum : uint8_t {
-    kMarkString = 8,          // digit run that took in a letter
-    kMarkNumber = 9,          // numeral run that stayed a number
-    kMarkLineEnd = 28,        // written without tag and space, gives no record
-    kMarkUserWord = 101,      // first item of a user-dictionary word at output
-    kMarkPersonName = 102,    // 'f': recognised person name / field word
+    kMarkString = kClassLetter,     // digit run that took in a letter
+    kMarkNumber = kClassNumeral,    // numeral run that stayed a number
+    kMarkLineEnd = kClassLineEnd,   // written without tag and space, gives no record
+    kMarkUserWord = 101,            // first item of a user-dictionary word at output
+    kMarkRecognisedWord = 102,      // 'f': a word the name automaton joined (person, place,
+                                    // organisation, unknown noun or verb) or a field word
     kMarkSentenceBegin = 120,
     kMarkSentenceEnd = 121,
     kMarkNone = 255,

@@ -2,7 +2,7 @@
 #include <ostream>
 
 #include "train/commands.h"
-#include "train/tagged_text.h"
+#include "train/corpus_reader.h"
 #include "train/evaluate.h"
 #include "train/gbk_text.h"
 

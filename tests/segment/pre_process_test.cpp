@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lexicon/charset.h"
+#include "lexicon/model_contract.h"
 #include "lexicon/pdat.h"
 #include "segment/fixed_word_ids.h"
 
@@ -80,12 +81,18 @@ struct ClassEntry {
 
 // Character classes of the main fixture.
 const ClassEntry kClasses[] = {
-    {",", 1}, {";", 1}, {"\"", 1}, {"'", 3}, {":", 3}, {".", 3}, {"!", 2}, {"?", 2},
-    {"-", 4}, {"\n", 28}, {kComma, 1}, {kStop, 2},
-    {kYi, 9}, {kEr, 9}, {kSan, 9}, {kWu, 9}, {kShi, 10}, {kLiang, 11}, {kGe, 12},
-    {kJi, 6}, {kNian4, 13}, {kSa, 13}, {kDi, 17}, {kYue1, 20}, {kDuo, 15}, {kYu, 16},
-    {kDian, 18}, {kBan, 19}, {kFen, 26}, {kZheng, 27}, {kYue, 21}, {kRi, 22},
-    {kNian, 23}, {kDai, 24}, {kShi2, 25}, {kFw0, 7}, {kFw1, 7}, {kRoman1, 29},
+    {",", kClassPunctuation}, {";", kClassPunctuation}, {"\"", kClassPunctuation},
+    {"'", kClassInnerMark}, {":", kClassInnerMark}, {".", kClassInnerMark}, {"!", kClassSentenceEnd},
+    {"?", kClassSentenceEnd}, {"-", kClassDash}, {"\n", kClassLineEnd}, {kComma, kClassPunctuation},
+    {kStop, kClassSentenceEnd}, {kYi, kClassNumeral}, {kEr, kClassNumeral}, {kSan, kClassNumeral},
+    {kWu, kClassNumeral}, {kShi, kClassMagnitude}, {kLiang, kClassBoundMagnitude},
+    {kGe, kClassMagnitudeStop}, {kJi, kClassNumberSign}, {kNian4, kClassApproximate},
+    {kSa, kClassApproximate}, {kDi, kClassOrdinalPrefix}, {kYue1, kClassPrefix},
+    {kDuo, kClassNumeralFiller}, {kYu, kClassFillerTimeUnit}, {kDian, kClassFraction},
+    {kBan, kClassFractionOf}, {kFen, kClassMinuteStop}, {kZheng, kClassFractionStop},
+    {kYue, kClassDateUnit}, {kRi, kClassTimeUnit}, {kNian, kClassYear}, {kDai, kClassYearStop},
+    {kShi2, kClassBoundTimeUnit}, {kFw0, kClassDigit}, {kFw1, kClassDigit},
+    {kRoman1, kClassFullWidthDigit},
 };
 
 std::vector<std::string> DictionaryWords() {
@@ -113,9 +120,9 @@ protected:
         ASSERT_GT(dict->BuildFromWords(DictionaryWords(), nullptr), 0);
         ASSERT_TRUE(LookupFixedWordIds([&](const char* w) { return dict->Lookup(w); }, ids));
         FixedIds() = ids;
-        for (char c = '0'; c <= '9'; ++c) charset.SetClass(static_cast<uint8_t>(c), 5);
-        for (char c = 'a'; c <= 'z'; ++c) charset.SetClass(static_cast<uint8_t>(c), 8);
-        for (char c = 'A'; c <= 'Z'; ++c) charset.SetClass(static_cast<uint8_t>(c), 8);
+        for (char c = '0'; c <= '9'; ++c) charset.SetClass(static_cast<uint8_t>(c), kClassSign);
+        for (char c = 'a'; c <= 'z'; ++c) charset.SetClass(static_cast<uint8_t>(c), kClassLetter);
+        for (char c = 'A'; c <= 'Z'; ++c) charset.SetClass(static_cast<uint8_t>(c), kClassLetter);
         for (const ClassEntry& e : kClasses) charset.SetClass(CodeOf(e.ch), e.cls);
         pre = std::make_unique<CPreProcess>(charset, *dict);
     }
@@ -347,7 +354,7 @@ TEST_F(PreProcessTest, DoubleQuotesAlternateWithinOneSentence) {
 // Quote pairing belongs to classes 1 and 3 only: a class-2 quote ends the
 // sentence and keeps its own single-character id.
 TEST_F(PreProcessTest, ClassTwoQuoteIsNotPaired) {
-    charset.SetClass('"', 2);
+    charset.SetClass('"', kClassSentenceEnd);
     CheckAtoms(*pre, *dict, ids,
                {"class 2 quote", "a\"b", {{"a", Kind::kString, 8}, {"\"", Kind::kUnknown, 2}}});
 }
@@ -382,10 +389,17 @@ TEST(PreProcessOneByteClasses, AtomsStayWithinTheText) {
     ASSERT_TRUE(LookupFixedWordIds([&](const char* w) { return dict->Lookup(w); }, ids));
     FixedIds() = ids;
     CCharset charset;
-    for (char c = '0'; c <= '9'; ++c) charset.SetClass(static_cast<uint8_t>(c), 5);
-    charset.SetClass(CodeOf(kYi), 9);
-    const ClassEntry oneByte[] = {{"x", 11}, {"y", 12}, {"m", 15}, {"n", 16}, {"p", 18},
-                                  {"q", 19}, {"u", 21}, {"Y", 23}, {"z", 26}};
+    for (char c = '0'; c <= '9'; ++c) charset.SetClass(static_cast<uint8_t>(c), kClassSign);
+    charset.SetClass(CodeOf(kYi), kClassNumeral);
+    const ClassEntry oneByte[] = {{"x", kClassBoundMagnitude},
+                                  {"y", kClassMagnitudeStop},
+                                  {"m", kClassNumeralFiller},
+                                  {"n", kClassFillerTimeUnit},
+                                  {"p", kClassFraction},
+                                  {"q", kClassFractionOf},
+                                  {"u", kClassDateUnit},
+                                  {"Y", kClassYear},
+                                  {"z", kClassMinuteStop}};
     for (const ClassEntry& e : oneByte) charset.SetClass(CodeOf(e.ch), e.cls);
     CPreProcess pre(charset, *dict);
 

@@ -20,7 +20,7 @@
 #include "morvexa.h"
 #include "segment/fixed_word_ids.h"
 #include "tagging/fsa.h"
-#include "train/tagged_text.h"
+#include "train/corpus_reader.h"
 #include "train/evaluate.h"
 #include "train/tag_design.h"
 
