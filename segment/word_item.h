@@ -35,9 +35,6 @@ struct WordItem {
 
 static_assert(sizeof(WordItem) == 32, "WordItem is a 32-byte record");
 
-// The empty item: id -1, offsets -1, weight 0, mark 255, tag 255.
-inline WordItem EmptyWordItem() { return WordItem{}; }
-
 }  // namespace morvexa
 
 #endif
