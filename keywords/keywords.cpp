@@ -2,17 +2,11 @@
 
 #include <cstring>
 
-#include "lexicon/pos_map.h"
 #include "lexicon/model_contract.h"
+#include "lexicon/pos_map.h"
 #include "lexicon/trie.h"
 
 namespace morvexa {
-
-namespace {
-
-constexpr uint8_t kNoTag = 255;
-
-}  // namespace
 
 int32_t KeywordWeight(int32_t count, uint8_t tagIndex, int32_t length) {
     int64_t weight = count;

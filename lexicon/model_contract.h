@@ -107,6 +107,7 @@ constexpr uint8_t kTagBegin = 92;         // the only candidate of the sentence-
 constexpr uint8_t kTagEnd = 93;           // the only candidate of the sentence-end word
 constexpr uint8_t kTagSpace = 94;         // "wsp", white space
 constexpr int kTagCount = 95;             // n of MORVEXA30.ctx
+constexpr uint8_t kNoTag = 255;           // never a tag: no candidate, a name a map lacks
 
 // Every named tag code, in code order.
 constexpr uint8_t kNamedTags[] = {kTagNumeral, kTagTime, kTagDefault, kTagString, kTagPerson,

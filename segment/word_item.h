@@ -22,8 +22,6 @@ enum : uint8_t {
     kMarkNone = 255,
 };
 
-constexpr uint8_t kNoTag = 255;
-
 struct WordItem {
     int32_t wordId = -1;  // core dictionary id, or -1
     int32_t start = -1;   // byte offset from the sentence's first byte
