@@ -1,6 +1,7 @@
 // The part-of-speech tag layout of the shipped model: one table that the
 // trainer writes into the four tag set maps and that the evaluator reads
-// back; the codes the engine relies on are in lexicon/model_contract.h. data/README.md documents the layout.
+// back; the codes the engine relies on are in lexicon/model_contract.h.
+// data/README.md documents the layout.
 #ifndef MORVEXA_TRAIN_TAG_DESIGN_H
 #define MORVEXA_TRAIN_TAG_DESIGN_H
 
