@@ -43,7 +43,6 @@ bool OpenRunLog(const char* path) {
     return runLog != nullptr;
 }
 
-bool RunLogIsOpen() { return runLog != nullptr; }
 
 void CloseRunLog() { Close(runLog); }
 

@@ -18,7 +18,6 @@ void DebugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Creates (or empties) the run log at `path`, closing one left open.
 bool OpenRunLog(const char* path);
-bool RunLogIsOpen();
 void CloseRunLog();
 void RunLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -11,6 +11,7 @@
 
 #include "api/logs.h"
 #include "api/state.h"
+#include "lexicon/model_contract.h"
 #include "lexicon/trie.h"
 #include "lexicon/unigram.h"
 #include "output/line_pieces.h"
@@ -27,9 +28,7 @@ namespace {
 constexpr size_t kInitialResultBytes = 10240;
 constexpr size_t kInitialRecords = 2048;
 constexpr size_t kInitialWords = 2048;
-constexpr uint8_t kPosDefaultTag = 21;
-constexpr uint8_t kRoleDefaultTag = 22;
-constexpr uint8_t kFieldMark = kMarkPersonName;  // 102: field words are reported as marked
+constexpr uint8_t kFieldMark = kMarkRecognisedWord;  // field words are reported as marked
 constexpr uint8_t kGranularityMark = 0;
 
 static_assert(std::is_trivially_copyable<WordItem>::value, "words grow with realloc");
@@ -97,12 +96,12 @@ CMainSystem::CMainSystem(CCharset* charset_, CPDAT* coreDict_, CUnigram* unigram
     const double vocabulary = static_cast<double>(unigram->WordCount());
     // The taggers need their tables; an engine without them is not usable.
     if (coreTags != nullptr && coreContext != nullptr) {
-        posTagger = new (std::nothrow) CHMMTagger(coreTags, coreContext, vocabulary, kPosDefaultTag);
+        posTagger = new (std::nothrow) CHMMTagger(coreTags, coreContext, vocabulary, kTagDefault);
     }
     tagSetNumber = 0;
     if (roleTable != nullptr && roleContext != nullptr) {
         roleTagger =
-            new (std::nothrow) CHMMTagger(roleTable, roleContext, vocabulary, kRoleDefaultTag);
+            new (std::nothrow) CHMMTagger(roleTable, roleContext, vocabulary, kRoleOther);
     }
     if (GrowTo(resultText, resultCapacity, kInitialResultBytes)) resultText[0] = '\0';
     resultLength = 0;

@@ -20,6 +20,7 @@
 
 #include "lexicon/bigram.h"
 #include "lexicon/charset.h"
+#include "lexicon/model_contract.h"
 #include "lexicon/pdat.h"
 #include "lexicon/unigram.h"
 #include "morvexa.h"
@@ -83,10 +84,11 @@ struct SegmentStores {
     morvexa::CBigram bigram;
 
     bool Load(const std::string& dataDir) {
-        return charset.Load((dataDir + "charset.type").c_str()) &&
-               dict.Load((dataDir + "CoreDict.pdat").c_str()) &&
-               unigram.Load((dataDir + "CoreDict.unig").c_str()) &&
-               bigram.Load((dataDir + "BiWord.big").c_str());
+        namespace file = morvexa::model_file;
+        return charset.Load((dataDir + file::kCharset).c_str()) &&
+               dict.Load((dataDir + file::kCoreDict).c_str()) &&
+               unigram.Load((dataDir + file::kUnigram).c_str()) &&
+               bigram.Load((dataDir + file::kBigram).c_str());
     }
 };
 

@@ -2,24 +2,19 @@
 
 #include <cstring>
 
+#include "lexicon/model_contract.h"
 #include "lexicon/pos_map.h"
 #include "lexicon/trie.h"
 
 namespace morvexa {
 
-namespace {
-
-constexpr uint8_t kNoTag = 255;
-
-}  // namespace
-
 int32_t KeywordWeight(int32_t count, uint8_t tagIndex, int32_t length) {
     int64_t weight = count;
-    if (tagIndex == 24 || tagIndex == 29 || tagIndex == 31 || tagIndex == 52) {
+    if (IsProperNounTag(tagIndex)) {
         weight *= 2;
-    } else if ((tagIndex >= 34 && tagIndex <= 36) || (tagIndex >= 54 && tagIndex <= 67)) {
+    } else if (IsFunctionWordTag(tagIndex)) {
         weight /= 9;
-    } else if (tagIndex > 77) {
+    } else if (IsPunctuationTag(tagIndex)) {
         weight /= 10;
     }
     if (length < 4) weight /= 10;

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "lexicon/model_contract.h"
+
 namespace morvexa {
 
 // One candidate tag of a word. 8 bytes; the 3 reserved bytes are never read.
 struct TagEntry {
-    uint8_t tag = 255;
+    uint8_t tag = kNoTag;
     uint8_t reserved[3] = {0, 0, 0};
     int32_t frequency = 0;
 };

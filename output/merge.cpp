@@ -1,16 +1,11 @@
 // Granularity and field dictionary merging of a segmented sentence.
 #include "api/main_system.h"
+#include "lexicon/model_contract.h"
 #include "lexicon/pdat.h"
 #include "lexicon/pos_table.h"
 #include "output/item_span.h"
 
 namespace morvexa {
-
-namespace {
-// Tag of a merged word whose dictionary entry (or whole tag table) is missing:
-// the part-of-speech tagger's default.
-constexpr uint8_t kDefaultMergedTag = 21;
-}  // namespace
 
 int32_t CMainSystem::MergeByDictionary(const char* sentence, const WordItem* source,
                                        int32_t sourceCount, WordItem* dest, int32_t& destCount,
@@ -47,7 +42,8 @@ int32_t CMainSystem::MergeByDictionary(const char* sentence, const WordItem* sou
             word.wordId = span == 1 ? first.wordId : -1;
             word.mark = mark;
             const uint8_t tag = tags != nullptr ? tags->FirstTag(dictId) : kNoTag;
-            word.tag = tag == kNoTag ? kDefaultMergedTag : tag;
+            // A merged word without a tag entry gets the tagger's default.
+            word.tag = tag == kNoTag ? kTagDefault : tag;
         } else {
             word.wordId = first.wordId;
             word.mark = first.mark;

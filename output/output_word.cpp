@@ -53,7 +53,7 @@ OutputWord TakeOutputWord(const char* sentence, WordItem* items, int32_t count, 
         word.span = 3;
         word.length = items[b + 2].end - first.start;
         first.wordId = FixedIds().number;
-        first.tag = kReduplicationTag;
+        first.tag = kTagNumeral;  // a reduplicated word after "一" is a numeral
     }
     word.wordId = first.wordId;
     word.tag = first.tag;

@@ -5,14 +5,12 @@
 
 #include <cstdint>
 
+#include "lexicon/model_contract.h"
 #include "segment/word_item.h"
 
 namespace morvexa {
 
 class CTrie;
-
-// Tag code given to a reduplicated word after "一" (the numeral's tag).
-constexpr uint8_t kReduplicationTag = 18;
 
 struct OutputWord {
     int32_t span = 1;       // items joined into this word
@@ -28,7 +26,8 @@ struct OutputWord {
 // Takes the output word that starts at items[b] (1 <= b < count - 1).
 // userWords: whether a user-dictionary match counts as a user word (tag and
 // id) or only joins items. Marks items[b] as the walk prescribes (101 on a
-// user word; the number placeholder id and tag 18 on a reduplication).
+// user word; the number placeholder id and the numeral tag kTagNumeral on a
+// reduplication).
 OutputWord TakeOutputWord(const char* sentence, WordItem* items, int32_t count, int32_t b,
                           CTrie* userDict, bool userWords);
 

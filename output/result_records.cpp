@@ -48,7 +48,7 @@ int32_t CMainSystem::AppendResultRecords(const char* sentence, WordItem* items, 
             CopyTagName(record.tag, TagNameOf(map, word.tag));
             record.tagIndex = word.tag;
             record.wordId = IsPlaceholderId(word.wordId) ? -1 : word.wordId;
-            record.kind = word.mark == kMarkPersonName ? kKindMarked : kKindOrdinary;
+            record.kind = word.mark == kMarkRecognisedWord ? kKindMarked : kKindOrdinary;
         }
         ++recordCount;
     }

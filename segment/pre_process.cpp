@@ -5,9 +5,10 @@
 
 #include "lexicon/char_code.h"
 #include "lexicon/charset.h"
+#include "lexicon/model_contract.h"
 #include "lexicon/pdat.h"
 #include "segment/fixed_word_ids.h"
-#include "segment/text_tests.h"
+#include "segment/text_predicates.h"
 
 namespace morvexa {
 namespace {
@@ -68,18 +69,23 @@ int32_t ScanDigitRun(const TextReader& reader, int32_t p, int32_t c0, bool& lett
     if (ch.length == 0) return p;
     for (;;) {
         const int32_t c = ch.cls;
-        if ((c == 7 && c0 == 29) || (c == 29 && c0 == 7)) break;
-        bool take = c == 5 || c == 7 || c == 29 || c == 3 || c == 4;
-        if (c == 8) {
+        // ASCII and full-width digits never share a run.
+        if ((c == kClassDigit && c0 == kClassFullWidthDigit) ||
+            (c == kClassFullWidthDigit && c0 == kClassDigit)) {
+            break;
+        }
+        bool take = c == kClassSign || c == kClassDigit || c == kClassFullWidthDigit ||
+                    c == kClassInnerMark || c == kClassDash;
+        if (c == kClassLetter) {
             take = true;
             letter = true;
-        } else if ((c == 10 || c == 11) && !letter) {
+        } else if ((c == kClassMagnitude || c == kClassBoundMagnitude) && !letter) {
             take = true;
         }
         if (!take) break;
         p += ch.length;
         const CharInfo following = reader.At(p);
-        if (c == 11 && following.cls == 12) {
+        if (c == kClassBoundMagnitude && following.cls == kClassMagnitudeStop) {
             p -= ch.length;  // a class-11 character before class 12 is no digit
             break;
         }
@@ -89,7 +95,9 @@ int32_t ScanDigitRun(const TextReader& reader, int32_t p, int32_t c0, bool& lett
 }
 
 bool TakenIntoNumeralRun(int32_t c) {
-    return c == 3 || c == 4 || c == 9 || c == 10 || c == 11 || c == 15 || c == 16 || c == 18;
+    return c == kClassInnerMark || c == kClassDash || c == kClassNumeral || c == kClassMagnitude ||
+           c == kClassBoundMagnitude || c == kClassNumeralFiller || c == kClassFillerTimeUnit ||
+           c == kClassFraction;
 }
 
 // Numeral run from p (just past the first character, of class c0). Returns
@@ -104,20 +112,24 @@ int32_t ScanNumeralRun(const TextReader& reader, int32_t p, int32_t c0, bool& pu
         lastLength = ch.length;
         p += ch.length;
         ch = reader.At(p);
-        if (last == 18) {
-            if (ch.cls != 19) return p - lastLength;  // 18 only with a following 19
+        if (last == kClassFraction) {
+            if (ch.cls != kClassFractionOf) return p - lastLength;  // 分 only before 之
             p += ch.length;
             ch = reader.At(p);
             continue;
         }
-        if (last == 11 && ch.cls == 12) return p - lastLength;
-        if (last == 3 || ch.cls == 4) pure = false;
+        if (last == kClassBoundMagnitude && ch.cls == kClassMagnitudeStop) return p - lastLength;
+        if (last == kClassInnerMark || ch.cls == kClassDash) pure = false;
     }
-    if (last == 15 || last == 16) p -= lastLength;  // never the run's last character
+    // A filler is never the run's last character.
+    if (last == kClassNumeralFiller || last == kClassFillerTimeUnit) p -= lastLength;
     return p;
 }
 
-bool IsTimeUnit(int32_t c) { return c == 16 || c == 18 || c == 21 || c == 22 || c == 25; }
+bool IsTimeUnit(int32_t c) {
+    return c == kClassFillerTimeUnit || c == kClassFraction || c == kClassDateUnit ||
+           c == kClassTimeUnit || c == kClassBoundTimeUnit;
+}
 
 bool StartsWith(const char* text, const char* prefix) {
     for (; *prefix != 0; ++text, ++prefix) {
@@ -137,13 +149,16 @@ void JoinUnit(const TextReader& reader, const FixedWordIds& ids, WordItem& atom)
         if (!IsSmallNumber(text + atom.start, atom.end - atom.start)) return;
         const int32_t after = end + unit.length;
         const int32_t g = after >= reader.Limit() ? 0 : reader.At(after).cls;
-        if ((f == 25 && g == 26) || (f == 18 && (g == 26 || g == 27))) return;
+        if ((f == kClassBoundTimeUnit && g == kClassMinuteStop) ||
+            (f == kClassFraction && (g == kClassMinuteStop || g == kClassFractionStop))) {
+            return;
+        }
         atom.wordId = ids.timeWord;
         atom.end = after;
         if (StartsWith(text + end, kMonthWord)) atom.end = end + 4;
-    } else if (f == 23) {
+    } else if (f == kClassYear) {
         const int32_t after = end + unit.length;
-        if (after < reader.Limit() && reader.At(after).cls == 24) return;
+        if (after < reader.Limit() && reader.At(after).cls == kClassYearStop) return;
         if (IsYearNumber(text + atom.start, atom.end - atom.start)) {
             atom.end = after;
             atom.wordId = ids.timeWord;
@@ -183,6 +198,11 @@ int32_t GetCharCode(const char* text, int32_t& length) {
     // it has no character class and is never taken for a character 0x80-0xFF.
     if (width == 1 && code >= 0x80) return static_cast<int8_t>(code);
     return static_cast<int32_t>(code);
+}
+
+bool StartsNoWord(int32_t wordId, uint8_t mark, const FixedWordIds& ids) {
+    return (IsId(wordId, ids.number) && mark != kMarkNumber) || IsId(wordId, ids.timeWord) ||
+           IsId(wordId, ids.stringWord) || IsWordlessClass(mark);
 }
 
 CPreProcess::CPreProcess(const CCharset& charsetTable, const CPDAT& dictionary)
@@ -228,8 +248,8 @@ const char* CPreProcess::Atomize(const char* text) {
         const int32_t c0 = ch.cls;
 
         switch (c0) {
-        case 1:
-        case 3:
+        case kClassPunctuation:
+        case kClassInnerMark:
             if (ch.code == '"') {
                 atom.wordId = doubleOpen ? ids.closeDoubleQuote : ids.openDoubleQuote;
                 doubleOpen = !doubleOpen;
@@ -240,20 +260,22 @@ const char* CPreProcess::Atomize(const char* text) {
                 atom.wordId = fullWidthId(ch, atom.wordId);
             }
             break;
-        case 2:
+        case kClassSentenceEnd:
             stop = true;
             atom.wordId = fullWidthId(ch, atom.wordId);
             break;
-        case 4: {
+        case kClassDash: {
             int32_t p = atom.end;
-            for (CharInfo next = reader.At(p); next.cls == 4; next = reader.At(p)) p += next.length;
+            for (CharInfo next = reader.At(p); next.cls == kClassDash; next = reader.At(p)) {
+                p += next.length;
+            }
             atom.end = p;
             atom.wordId = ids.dash;
             break;
         }
-        case 5:
-        case 7:
-        case 29: {
+        case kClassSign:
+        case kClassDigit:
+        case kClassFullWidthDigit: {
             bool letter = false;
             atom.end = ScanDigitRun(reader, atom.end, c0, letter);
             if (letter) {
@@ -264,24 +286,27 @@ const char* CPreProcess::Atomize(const char* text) {
             }
             break;
         }
-        case 6:
+        case kClassNumberSign:
             atom.wordId = ids.number;
             break;
-        case 8: {
+        case kClassLetter: {
             int32_t p = atom.end;
             for (CharInfo next = reader.At(p);; next = reader.At(p)) {
                 const int32_t c = next.cls;
-                if (!(c == 3 || c == 4 || c == 5 || c == 7 || c == 8 || c == 29)) break;
+                const bool inRun = c == kClassInnerMark || c == kClassDash || c == kClassSign ||
+                                   c == kClassDigit || c == kClassLetter ||
+                                   c == kClassFullWidthDigit;
+                if (!inRun) break;
                 p += next.length;
             }
             atom.end = p;
             atom.wordId = ids.stringWord;
             break;
         }
-        case 9:
-        case 10:
-        case 11: {
-            if (c0 == 11 && reader.At(atom.end).cls == 12) break;
+        case kClassNumeral:
+        case kClassMagnitude:
+        case kClassBoundMagnitude: {
+            if (c0 == kClassBoundMagnitude && reader.At(atom.end).cls == kClassMagnitudeStop) break;
             bool pure = true;
             atom.end = ScanNumeralRun(reader, atom.end, c0, pure);
             if (pure) {
@@ -292,21 +317,23 @@ const char* CPreProcess::Atomize(const char* text) {
             }
             break;
         }
-        case 13: {
-            int32_t last = 13;
+        case kClassApproximate: {
+            int32_t last = kClassApproximate;
             int32_t p = atom.end;
-            for (CharInfo next = reader.At(p);
-                 next.cls == 10 || next.cls == 11 || next.cls == 13; next = reader.At(p)) {
+            for (CharInfo next = reader.At(p); next.cls == kClassMagnitude ||
+                                               next.cls == kClassBoundMagnitude ||
+                                               next.cls == kClassApproximate;
+                 next = reader.At(p)) {
                 last = next.cls;
                 p += next.length;
             }
-            if (last != 13) {
+            if (last != kClassApproximate) {
                 atom.end = p;
                 atom.wordId = ids.number;
             }
             break;
         }
-        case 28:
+        case kClassLineEnd:
             stop = true;
             atom.wordId = ids.sentenceEnd;
             break;
@@ -319,7 +346,7 @@ const char* CPreProcess::Atomize(const char* text) {
         if (IsId(current->wordId, ids.number)) {
             const size_t i = atomStore.size() - 1;
             WordItem& previous = atomStore[i - 1];
-            if (i >= 2 && (previous.mark == 17 || previous.mark == 20)) {
+            if (i >= 2 && (previous.mark == kClassOrdinalPrefix || previous.mark == kClassPrefix)) {
                 // A number right after a prefix joins it; the prefix's mark stays.
                 previous.end = current->end;
                 previous.wordId = ids.number;
@@ -373,13 +400,7 @@ void CPreProcess::BuildColumns(const char* text) {
         itemStore.push_back(atom);
         size = 1;
 
-        // Placeholder atoms and punctuation start no dictionary word; a
-        // numeral run that stayed a number does.
-        const bool alone = (IsId(atom.wordId, ids.number) && atom.mark != kMarkNumber) ||
-                           IsId(atom.wordId, ids.timeWord) ||
-                           IsId(atom.wordId, ids.stringWord) ||
-                           (atom.mark >= 1 && atom.mark <= 4) || atom.mark == kMarkLineEnd;
-        if (alone) continue;
+        if (StartsNoWord(atom.wordId, atom.mark, ids)) continue;
 
         uint32_t count = 0;
         coreDict.AllPrefixes(text + atom.start, matchIds, matchLengths, matchCapacity, count,

@@ -21,6 +21,16 @@ class CPDAT;
 // first * 256 + second, length 2.
 int32_t GetCharCode(const char* text, int32_t& length);
 
+struct FixedWordIds;
+
+// The lattice's rule for where dictionary words may start: an atom with the
+// given word id and mark byte starts none when it is a placeholder (a number
+// that did not stay a plain numeral run, a time, a string) or of a class that
+// starts no word (punctuation, sentence ends, inner marks, dashes, line
+// ends). A numeral run that stayed a number starts words ("一个"). The
+// trainer counts multi-atom words under the same rule.
+bool StartsNoWord(int32_t wordId, uint8_t mark, const FixedWordIds& ids);
+
 class CPreProcess {
 public:
     // Non-owning references; both must outlive the pre-processor.

@@ -4,21 +4,23 @@
 
 #include <cstdint>
 
+#include "lexicon/model_contract.h"
+
 namespace morvexa {
 
-// Mark byte values written by segmentation and later stages.
+// Mark byte values written by segmentation and later stages. During
+// segmentation an atom's mark is its character class.
 enum : uint8_t {
-    kMarkString = 8,          // digit run that took in a letter
-    kMarkNumber = 9,          // numeral run that stayed a number
-    kMarkLineEnd = 28,        // written without tag and space, gives no record
-    kMarkUserWord = 101,      // first item of a user-dictionary word at output
-    kMarkPersonName = 102,    // 'f': recognised person name / field word
+    kMarkString = kClassLetter,     // digit run that took in a letter
+    kMarkNumber = kClassNumeral,    // numeral run that stayed a number
+    kMarkLineEnd = kClassLineEnd,   // written without tag and space, gives no record
+    kMarkUserWord = 101,            // first item of a user-dictionary word at output
+    kMarkRecognisedWord = 102,      // 'f': a word the name automaton joined (person, place,
+                                    // organisation, unknown noun or verb) or a field word
     kMarkSentenceBegin = 120,
     kMarkSentenceEnd = 121,
     kMarkNone = 255,
 };
-
-constexpr uint8_t kNoTag = 255;
 
 struct WordItem {
     int32_t wordId = -1;  // core dictionary id, or -1
@@ -30,9 +32,6 @@ struct WordItem {
 };
 
 static_assert(sizeof(WordItem) == 32, "WordItem is a 32-byte record");
-
-// The empty item: id -1, offsets -1, weight 0, mark 255, tag 255.
-inline WordItem EmptyWordItem() { return WordItem{}; }
 
 }  // namespace morvexa
 

@@ -105,7 +105,7 @@ int32_t CHMMTagger::Tag(WordItem* items, int32_t count) {
         item.tag = candidates[i][h].tag;
         if (personId >= 0 && item.wordId == personId) {
             item.tag = item.mark;
-            item.mark = kMarkPersonName;
+            item.mark = kMarkRecognisedWord;
         }
         h = backPointers[firstSlot[i] + static_cast<size_t>(h)];
     }

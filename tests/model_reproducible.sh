@@ -11,7 +11,7 @@ fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 "$program" train "$corpus" "$work/model" >/dev/null
-if ! diff -rq "$model" "$work/model" --exclude=README.md; then
+if ! diff -rq "$model" "$work/model" --exclude=README.md --exclude=EXPERIMENTS.md; then
   echo "the shipped model differs from a fresh training run: rebuild it with scripts/train_model.sh" >&2
   exit 1
 fi

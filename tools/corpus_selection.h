@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "train/tagged_text.h"
+#include "train/corpus_reader.h"
 
 namespace morvexa {
 

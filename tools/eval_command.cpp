@@ -9,7 +9,7 @@
 #include "tools/corpus_selection.h"
 #include "tools/encoding.h"
 #include "train/evaluate.h"
-#include "train/tagged_text.h"
+#include "train/corpus_reader.h"
 
 namespace morvexa {
 namespace {

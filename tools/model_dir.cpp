@@ -5,7 +5,7 @@
 
 #include "api/config.h"
 #include "lexicon/model_contract.h"
-#include "train/tagged_text.h"
+#include "train/corpus_reader.h"
 
 namespace morvexa {
 namespace {

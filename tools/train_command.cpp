@@ -7,7 +7,7 @@
 #include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/encoding.h"
-#include "train/tagged_text.h"
+#include "train/corpus_reader.h"
 #include "train/trainer.h"
 
 namespace morvexa {

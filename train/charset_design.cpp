@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "lexicon/model_contract.h"
 #include "tools/encoding.h"
 
 namespace morvexa {
@@ -53,45 +54,45 @@ bool IsPunctuation(uint32_t u) {
 
 uint8_t ClassOfUnicode(uint32_t u) {
     // Line breaks end a sentence and keep the input's lines in the output.
-    if (u == '\n' || u == '\r') return 28;
+    if (u == '\n' || u == '\r') return kClassLineEnd;
     // A tab is white space like the space: an atom of its own that starts no word.
-    if (u == '\t') return 1;
-    if (InRange(u, '0', '9')) return 7;
-    if (InRange(u, 0xFF10, 0xFF19)) return 29;  // full-width digits
-    if (IsLetter(u)) return 8;
+    if (u == '\t') return kClassPunctuation;
+    if (InRange(u, '0', '9')) return kClassDigit;
+    if (InRange(u, 0xFF10, 0xFF19)) return kClassFullWidthDigit;  // full-width digits
+    if (IsLetter(u)) return kClassLetter;
     // Sentence ends: full stop, question and exclamation marks. The ASCII
     // full stop is a separator (3.14, www.example.org), not a sentence end.
-    if (In(U"?!\u3002\uFF1F\uFF01", u)) return 2;
+    if (In(U"?!\u3002\uFF1F\uFF01", u)) return kClassSentenceEnd;
     // Dashes: runs of them are one atom.
-    if (In(U"\u2014\u2015", u)) return 4;
+    if (In(U"\u2014\u2015", u)) return kClassDash;
     // Signs start numbers ("－０．４", "-9", "±０．５", "＋３") and join digit
     // runs. The ASCII "+" stays with the marks below: it takes the id of its
     // full-width form, which only punctuation classes do.
-    if (In(U"-\uFF0D\u00B1\uFF0B", u)) return 5;
+    if (In(U"-\uFF0D\u00B1\uFF0B", u)) return kClassSign;
     // Marks that may stand inside numbers and strings: decimal and ratio
     // separators, slash, percent, tilde for ranges, the ASCII apostrophe and
     // the characters of addresses.
-    if (In(U".'/:%#@&_+\u2236\u00B7\uFF0E\uFF0F\uFF05\u2030\uFF5E", u)) return 3;
+    if (In(U".'/:%#@&_+\u2236\u00B7\uFF0E\uFF0F\uFF05\u2030\uFF5E", u)) return kClassInnerMark;
     // Numbers written as one sign: circled, bracketed and Roman numerals.
     if (InRange(u, 0x2460, 0x249B) || InRange(u, 0x2160, 0x217F) || InRange(u, 0x3220, 0x3229)) {
-        return 6;
+        return kClassNumberSign;
     }
-    if (In(U"零〇○一二三四五六七八九两壹贰叁肆伍陆柒捌玖", u)) return 9;
-    if (In(U"十拾百千万亿佰仟兆", u)) return 10;
-    if (In(U"几数", u)) return 13;   // "几十", "数百": numbers of their own
-    if (In(U"多余", u)) return 15;   // "三十多万", but not "三十多" alone
-    if (u == U'第') return 17;       // ordinal prefix
-    if (u == U'分') return 18;       // "三分之一"; a minute after a number
-    if (u == U'之') return 19;
-    if (u == U'初') return 20;       // "初五"
-    if (In(U"月日", u)) return 21;   // date units; "五月份" takes "份" too
-    if (In(U"号时秒", u)) return 22;
-    if (u == U'年') return 23;       // year unit after a year-like number
-    if (In(U"代级", u)) return 24;   // "八十年代", "三年级": not a year
-    if (u == U'钟') return 26;       // "十分钟": the minute stays a word
-    if (In(U"子母", u)) return 27;   // "分子", "分母"
-    if (IsPunctuation(u)) return 1;
-    return 0;
+    if (In(U"零〇○一二三四五六七八九两壹贰叁肆伍陆柒捌玖", u)) return kClassNumeral;
+    if (In(U"十拾百千万亿佰仟兆", u)) return kClassMagnitude;
+    if (In(U"几数", u)) return kClassApproximate;  // "几十", "数百": numbers of their own
+    if (In(U"多余", u)) return kClassNumeralFiller;  // "三十多万", but not "三十多" alone
+    if (u == U'第') return kClassOrdinalPrefix;
+    if (u == U'分') return kClassFraction;  // "三分之一"; a minute after a number
+    if (u == U'之') return kClassFractionOf;
+    if (u == U'初') return kClassPrefix;  // "初五"
+    if (In(U"月日", u)) return kClassDateUnit;  // date units; "五月份" takes "份" too
+    if (In(U"号时秒", u)) return kClassTimeUnit;
+    if (u == U'年') return kClassYear;  // year unit after a year-like number
+    if (In(U"代级", u)) return kClassYearStop;  // "八十年代", "三年级": not a year
+    if (u == U'钟') return kClassMinuteStop;  // "十分钟": the minute stays a word
+    if (In(U"子母", u)) return kClassFractionStop;  // "分子", "分母"
+    if (IsPunctuation(u)) return kClassPunctuation;
+    return kClassPlain;
 }
 
 std::vector<uint8_t> BuildCharacterClasses() {

@@ -8,8 +8,9 @@
 
 namespace morvexa {
 
-// Class of one Unicode character (see data/README.md for the meaning of each
-// class); 0 for a character without a rule of its own.
+// Class of one Unicode character (lexicon/model_contract.h and data/README.md
+// give the meaning of each class); kClassPlain for a character without a
+// rule of its own.
 uint8_t ClassOfUnicode(uint32_t u);
 
 // The class of every character code 0..65535 (codes that are no GBK

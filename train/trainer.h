@@ -1,13 +1,17 @@
 // The trainer: turns a corpus of tagged paragraphs into a complete base
-// directory (Configure.xml and the data folder with every model file).
+// directory (Configure.xml and the data folder with every model file). It
+// runs the stages vocabulary, counting (with the role view), floors and
+// model writer (train/*.h).
 #ifndef MORVEXA_TRAIN_TRAINER_H
 #define MORVEXA_TRAIN_TRAINER_H
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
-#include "train/tagged_text.h"
+#include "train/corpus_reader.h"
+#include "train/model_writer.h"
 
 namespace morvexa {
 
@@ -27,14 +31,6 @@ struct TrainSummary {
     int32_t supplementaryWords = 0; // words added from the supplementary lexicon
 };
 
-// Word frequencies (and their total) are stored multiplied by this factor,
-// pair counts as counted. The segmenter mixes the bigram estimate
-// count(w v) / freq(w) with a fixed weight; the factor moves weight from it
-// to the unigram estimate and makes unseen pairs after a known word rarer
-// than a step out of an unknown character. 8 was best both on days 26-31
-// held out and on the SIGHAN 2005 PKU test (1, 2, 4, 8, 16, 32, 64 tried).
-constexpr int32_t kUnigramScale = 8;
-
 // Choices beyond the corpus itself.
 struct TrainOptions {
     // Supplementary lexicon (GBK words, e.g. a closed-track training word
@@ -43,6 +39,8 @@ struct TrainOptions {
     // and no tag candidates (the engine tags such words n).
     std::vector<std::string> supplementaryWords;
     int32_t supplementaryCount = 1;
+    // Receives one line per stage as training goes on (none when null).
+    std::ostream* progress = nullptr;
 };
 
 // Writes baseDir/Configure.xml and baseDir/Data/ from the paragraphs whose
@@ -54,11 +52,6 @@ bool TrainModel(const std::vector<CorpusParagraph>& paragraphs, const std::strin
 bool TrainModel(const std::vector<CorpusParagraph>& paragraphs, const std::string& baseDir,
                 int firstDay, int lastDay, const TrainOptions& options, TrainSummary* summary,
                 std::string* error);
-
-// The data folder name inside the base directory and the tag set file of
-// slot 0, as written into Configure.xml.
-extern const char* const kDataFolder;
-extern const char* const kFineMapFile;
 
 }  // namespace morvexa
 

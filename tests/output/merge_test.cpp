@@ -11,7 +11,7 @@ namespace {
 using morvexa::WordItem;
 using namespace morvexa_test;
 
-constexpr uint8_t kFieldMark = 102;
+constexpr uint8_t kFieldMark = morvexa::kMarkRecognisedWord;
 
 struct Expected {
     int32_t start;

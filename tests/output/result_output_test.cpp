@@ -106,7 +106,7 @@ TEST_F(OutputTest, LineEndItemsHaveNoTagNoSpaceAndNoRecord) {
 TEST_F(OutputTest, RecordFieldsAndKinds) {
     const auto items = MakeSentence({{2, 20, kTagN},
                                      {4, kTimeId, kTagV},
-                                     {2, 41, kTagN, morvexa::kMarkPersonName},
+                                     {2, 41, kTagN, morvexa::kMarkRecognisedWord},
                                      {1, 22, kTagNoName}});
     const auto records = Records("ABCDEFGHI", items, 100);
     ASSERT_EQ(records.size(), 4u);
@@ -154,8 +154,8 @@ TEST_F(OutputTest, UserWordsJoinExactlyCoveredItems) {
     }
 
     const auto records =
-        Records("ABCD", MakeSentence({{1, 20, kTagN}, {2, 21, kTagN, morvexa::kMarkPersonName},
-                                      {1, 22, kTagN, morvexa::kMarkPersonName}}));
+        Records("ABCD", MakeSentence({{1, 20, kTagN}, {2, 21, kTagN, morvexa::kMarkRecognisedWord},
+                                      {1, 22, kTagN, morvexa::kMarkRecognisedWord}}));
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].length, 3);
     EXPECT_STREQ(records[0].tag, "nz");

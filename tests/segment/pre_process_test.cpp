@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lexicon/charset.h"
+#include "lexicon/model_contract.h"
 #include "lexicon/pdat.h"
 #include "segment/fixed_word_ids.h"
 
@@ -80,12 +81,19 @@ struct ClassEntry {
 
 // Character classes of the main fixture.
 const ClassEntry kClasses[] = {
-    {",", 1}, {";", 1}, {"\"", 1}, {"'", 3}, {":", 3}, {".", 3}, {"!", 2}, {"?", 2},
-    {"-", 4}, {"\n", 28}, {kComma, 1}, {kStop, 2},
-    {kYi, 9}, {kEr, 9}, {kSan, 9}, {kWu, 9}, {kShi, 10}, {kLiang, 11}, {kGe, 12},
-    {kJi, 6}, {kNian4, 13}, {kSa, 13}, {kDi, 17}, {kYue1, 20}, {kDuo, 15}, {kYu, 16},
-    {kDian, 18}, {kBan, 19}, {kFen, 26}, {kZheng, 27}, {kYue, 21}, {kRi, 22},
-    {kNian, 23}, {kDai, 24}, {kShi2, 25}, {kFw0, 7}, {kFw1, 7}, {kRoman1, 29},
+    {",", kClassPunctuation}, {";", kClassPunctuation}, {"\"", kClassPunctuation},
+    {"'", kClassInnerMark}, {":", kClassInnerMark}, {".", kClassInnerMark},
+    {"!", kClassSentenceEnd}, {"?", kClassSentenceEnd}, {"-", kClassDash}, {"\n", kClassLineEnd},
+    {kComma, kClassPunctuation},
+    {kStop, kClassSentenceEnd}, {kYi, kClassNumeral}, {kEr, kClassNumeral}, {kSan, kClassNumeral},
+    {kWu, kClassNumeral}, {kShi, kClassMagnitude}, {kLiang, kClassBoundMagnitude},
+    {kGe, kClassMagnitudeStop}, {kJi, kClassNumberSign}, {kNian4, kClassApproximate},
+    {kSa, kClassApproximate}, {kDi, kClassOrdinalPrefix}, {kYue1, kClassPrefix},
+    {kDuo, kClassNumeralFiller}, {kYu, kClassFillerTimeUnit}, {kDian, kClassFraction},
+    {kBan, kClassFractionOf}, {kFen, kClassMinuteStop}, {kZheng, kClassFractionStop},
+    {kYue, kClassDateUnit}, {kRi, kClassTimeUnit}, {kNian, kClassYear}, {kDai, kClassYearStop},
+    {kShi2, kClassBoundTimeUnit}, {kFw0, kClassDigit}, {kFw1, kClassDigit},
+    {kRoman1, kClassFullWidthDigit},
 };
 
 std::vector<std::string> DictionaryWords() {
@@ -113,9 +121,9 @@ protected:
         ASSERT_GT(dict->BuildFromWords(DictionaryWords(), nullptr), 0);
         ASSERT_TRUE(LookupFixedWordIds([&](const char* w) { return dict->Lookup(w); }, ids));
         FixedIds() = ids;
-        for (char c = '0'; c <= '9'; ++c) charset.SetClass(static_cast<uint8_t>(c), 5);
-        for (char c = 'a'; c <= 'z'; ++c) charset.SetClass(static_cast<uint8_t>(c), 8);
-        for (char c = 'A'; c <= 'Z'; ++c) charset.SetClass(static_cast<uint8_t>(c), 8);
+        for (char c = '0'; c <= '9'; ++c) charset.SetClass(static_cast<uint8_t>(c), kClassSign);
+        for (char c = 'a'; c <= 'z'; ++c) charset.SetClass(static_cast<uint8_t>(c), kClassLetter);
+        for (char c = 'A'; c <= 'Z'; ++c) charset.SetClass(static_cast<uint8_t>(c), kClassLetter);
         for (const ClassEntry& e : kClasses) charset.SetClass(CodeOf(e.ch), e.cls);
         pre = std::make_unique<CPreProcess>(charset, *dict);
     }
@@ -227,108 +235,188 @@ TEST(GetCharCode, ReadsOneCharacter) {
 
 TEST_F(PreProcessTest, DigitAndLetterRuns) {
     const AtomCase cases[] = {
-        {"digits", Cat({"2024", kZhong}), {{"2024", Kind::kNumber, 5}, {kZhong, Kind::kWord, 0}}},
-        {"class 3 inside digits", "3.14", {{"3.14", Kind::kNumber, 5}}},
-        {"digits take a letter", Cat({"12ab3", kZhong}),
-         {{"12ab3", Kind::kString, 8}, {kZhong, Kind::kWord, 0}}},
-        {"after a letter no numeral", Cat({"1a", kShi}),
-         {{"1a", Kind::kString, 8}, {kShi, Kind::kWord, 9}}},
-        {"digits take a numeral", Cat({"5", kShi}), {{Cat({"5", kShi}), Kind::kNumber, 5}}},
-        {"11 before 12 left out", Cat({"5", kLiang, kGe}),
-         {{"5", Kind::kNumber, 5}, {kLiang, Kind::kUnknown, 11}, {kGe, Kind::kUnknown, 12}}},
-        {"class 7 stops at 29", Cat({kFw0, kFw1, kRoman1}),
-         {{Cat({kFw0, kFw1}), Kind::kNumber, 7}, {kRoman1, Kind::kNumber, 29}}},
-        {"class 29 stops at 7", Cat({kRoman1, kFw0}),
-         {{kRoman1, Kind::kNumber, 29}, {kFw0, Kind::kNumber, 7}}},
-        {"class 5 takes 7 and 29", Cat({"5", kFw0, kRoman1}),
-         {{Cat({"5", kFw0, kRoman1}), Kind::kNumber, 5}}},
-        {"letter run", Cat({"ab1-c:", kZhong}),
-         {{"ab1-c:", Kind::kString, 8}, {kZhong, Kind::kWord, 0}}},
-        {"dash run", "--a", {{"--", Kind::kDash, 4}, {"a", Kind::kString, 8}}},
-        {"class 6", Cat({kJi, kZhong}), {{kJi, Kind::kNumber, 6}, {kZhong, Kind::kWord, 0}}},
-        {"trailing lead byte", "a\xD6", {{"a", Kind::kString, 8}, {"\xD6", Kind::kUnknown, 255}}},
-        {"unknown character", kJia, {{kJia, Kind::kUnknown, 0}}},
+        {"digits",
+         Cat({"2024", kZhong}),
+         {{"2024", Kind::kNumber, kClassSign}, {kZhong, Kind::kWord, kClassPlain}}},
+        {"class 3 inside digits", "3.14", {{"3.14", Kind::kNumber, kClassSign}}},
+        {"digits take a letter",
+         Cat({"12ab3", kZhong}),
+         {{"12ab3", Kind::kString, kClassLetter}, {kZhong, Kind::kWord, kClassPlain}}},
+        {"after a letter no numeral",
+         Cat({"1a", kShi}),
+         {{"1a", Kind::kString, kClassLetter}, {kShi, Kind::kWord, kClassNumeral}}},
+        {"digits take a numeral",
+         Cat({"5", kShi}),
+         {{Cat({"5", kShi}), Kind::kNumber, kClassSign}}},
+        {"11 before 12 left out",
+         Cat({"5", kLiang, kGe}),
+         {{"5", Kind::kNumber, kClassSign},
+          {kLiang, Kind::kUnknown, kClassBoundMagnitude},
+          {kGe, Kind::kUnknown, kClassMagnitudeStop}}},
+        {"class 7 stops at 29",
+         Cat({kFw0, kFw1, kRoman1}),
+         {{Cat({kFw0, kFw1}), Kind::kNumber, kClassDigit},
+          {kRoman1, Kind::kNumber, kClassFullWidthDigit}}},
+        {"class 29 stops at 7",
+         Cat({kRoman1, kFw0}),
+         {{kRoman1, Kind::kNumber, kClassFullWidthDigit}, {kFw0, Kind::kNumber, kClassDigit}}},
+        {"class 5 takes 7 and 29",
+         Cat({"5", kFw0, kRoman1}),
+         {{Cat({"5", kFw0, kRoman1}), Kind::kNumber, kClassSign}}},
+        {"letter run",
+         Cat({"ab1-c:", kZhong}),
+         {{"ab1-c:", Kind::kString, kClassLetter}, {kZhong, Kind::kWord, kClassPlain}}},
+        {"dash run", "--a", {{"--", Kind::kDash, kClassDash}, {"a", Kind::kString, kClassLetter}}},
+        {"class 6",
+         Cat({kJi, kZhong}),
+         {{kJi, Kind::kNumber, kClassNumberSign}, {kZhong, Kind::kWord, kClassPlain}}},
+        {"trailing lead byte",
+         "a\xD6",
+         {{"a", Kind::kString, kClassLetter}, {"\xD6", Kind::kUnknown, kMarkNone}}},
+        {"unknown character", kJia, {{kJia, Kind::kUnknown, kClassPlain}}},
     };
     for (const AtomCase& c : cases) CheckAtoms(*pre, *dict, ids, c);
 }
 
 TEST_F(PreProcessTest, NumeralRuns) {
     const AtomCase cases[] = {
-        {"numerals", Cat({kYi, kEr, kSan}), {{Cat({kYi, kEr, kSan}), Kind::kNumber, 9}}},
-        {"dictionary numeral keeps mark 9", Cat({kShi, kYi}), {{Cat({kShi, kYi}), Kind::kWord, 9}}},
-        {"single dictionary numeral", kYi, {{kYi, Kind::kWord, 9}}},
-        {"class 3 makes a time", Cat({kEr, ":", kSan}), {{Cat({kEr, ":", kSan}), Kind::kTime, 9}}},
+        {"numerals",
+         Cat({kYi, kEr, kSan}),
+         {{Cat({kYi, kEr, kSan}), Kind::kNumber, kClassNumeral}}},
+        {"dictionary numeral keeps mark 9",
+         Cat({kShi, kYi}),
+         {{Cat({kShi, kYi}), Kind::kWord, kClassNumeral}}},
+        {"single dictionary numeral", kYi, {{kYi, Kind::kWord, kClassNumeral}}},
+        {"class 3 makes a time",
+         Cat({kEr, ":", kSan}),
+         {{Cat({kEr, ":", kSan}), Kind::kTime, kClassNumeral}}},
         // Class 4 counts only as the character after one taken into the run.
-        {"dash right after the first", Cat({kEr, "-", kSan}),
-         {{Cat({kEr, "-", kSan}), Kind::kNumber, 9}}},
-        {"dash later makes a time", Cat({kEr, kSan, "-", kSan}),
-         {{Cat({kEr, kSan, "-", kSan}), Kind::kTime, 9}}},
-        {"18 with 19", Cat({kSan, kDian, kBan}), {{Cat({kSan, kDian, kBan}), Kind::kNumber, 9}}},
-        {"18 without 19 is given back, then a unit", Cat({kSan, kDian, kZhong}),
-         {{Cat({kSan, kDian}), Kind::kTime, 9}, {kZhong, Kind::kWord, 0}}},
-        {"unit 18 blocked by 26", Cat({kSan, kDian, kFen}),
-         {{kSan, Kind::kNumber, 9}, {kDian, Kind::kUnknown, 18}, {kFen, Kind::kUnknown, 26}}},
-        {"final 15 given back", Cat({kSan, kDuo}),
-         {{kSan, Kind::kNumber, 9}, {kDuo, Kind::kUnknown, 15}}},
-        {"inner 15 kept", Cat({kSan, kDuo, kWu}), {{Cat({kSan, kDuo, kWu}), Kind::kNumber, 9}}},
-        {"final 16 given back and taken as a unit", Cat({kShi, kYu}),
-         {{Cat({kShi, kYu}), Kind::kTime, 9}}},
-        {"11 before 12 inside a run", Cat({kSan, kLiang, kGe}),
-         {{kSan, Kind::kNumber, 9}, {kLiang, Kind::kUnknown, 11}, {kGe, Kind::kUnknown, 12}}},
-        {"11 then 12 at the start", Cat({kLiang, kGe}),
-         {{kLiang, Kind::kUnknown, 11}, {kGe, Kind::kUnknown, 12}}},
-        {"11 starts a run", Cat({kLiang, kSan}), {{Cat({kLiang, kSan}), Kind::kNumber, 9}}},
-        {"class 13 run", Cat({kNian4, kShi}), {{Cat({kNian4, kShi}), Kind::kNumber, 13}}},
-        {"class 13 run ending in 13", Cat({kNian4, kSa}),
-         {{kNian4, Kind::kUnknown, 13}, {kSa, Kind::kUnknown, 13}}},
+        {"dash right after the first",
+         Cat({kEr, "-", kSan}),
+         {{Cat({kEr, "-", kSan}), Kind::kNumber, kClassNumeral}}},
+        {"dash later makes a time",
+         Cat({kEr, kSan, "-", kSan}),
+         {{Cat({kEr, kSan, "-", kSan}), Kind::kTime, kClassNumeral}}},
+        {"18 with 19",
+         Cat({kSan, kDian, kBan}),
+         {{Cat({kSan, kDian, kBan}), Kind::kNumber, kClassNumeral}}},
+        {"18 without 19 is given back, then a unit",
+         Cat({kSan, kDian, kZhong}),
+         {{Cat({kSan, kDian}), Kind::kTime, kClassNumeral}, {kZhong, Kind::kWord, kClassPlain}}},
+        {"unit 18 blocked by 26",
+         Cat({kSan, kDian, kFen}),
+         {{kSan, Kind::kNumber, kClassNumeral},
+          {kDian, Kind::kUnknown, kClassFraction},
+          {kFen, Kind::kUnknown, kClassMinuteStop}}},
+        {"final 15 given back",
+         Cat({kSan, kDuo}),
+         {{kSan, Kind::kNumber, kClassNumeral}, {kDuo, Kind::kUnknown, kClassNumeralFiller}}},
+        {"inner 15 kept",
+         Cat({kSan, kDuo, kWu}),
+         {{Cat({kSan, kDuo, kWu}), Kind::kNumber, kClassNumeral}}},
+        {"final 16 given back and taken as a unit",
+         Cat({kShi, kYu}),
+         {{Cat({kShi, kYu}), Kind::kTime, kClassNumeral}}},
+        {"11 before 12 inside a run",
+         Cat({kSan, kLiang, kGe}),
+         {{kSan, Kind::kNumber, kClassNumeral},
+          {kLiang, Kind::kUnknown, kClassBoundMagnitude},
+          {kGe, Kind::kUnknown, kClassMagnitudeStop}}},
+        {"11 then 12 at the start",
+         Cat({kLiang, kGe}),
+         {{kLiang, Kind::kUnknown, kClassBoundMagnitude},
+          {kGe, Kind::kUnknown, kClassMagnitudeStop}}},
+        {"11 starts a run",
+         Cat({kLiang, kSan}),
+         {{Cat({kLiang, kSan}), Kind::kNumber, kClassNumeral}}},
+        {"class 13 run",
+         Cat({kNian4, kShi}),
+         {{Cat({kNian4, kShi}), Kind::kNumber, kClassApproximate}}},
+        {"class 13 run ending in 13",
+         Cat({kNian4, kSa}),
+         {{kNian4, Kind::kUnknown, kClassApproximate}, {kSa, Kind::kUnknown, kClassApproximate}}},
     };
     for (const AtomCase& c : cases) CheckAtoms(*pre, *dict, ids, c);
 }
 
 TEST_F(PreProcessTest, PrefixesAndUnits) {
     const AtomCase cases[] = {
-        {"prefix 17 joins a number", Cat({kDi, "5", kZhong}),
-         {{Cat({kDi, "5"}), Kind::kNumber, 17}, {kZhong, Kind::kWord, 0}}},
-        {"prefix 20 joins, no unit after it", Cat({kYue1, "3", kYue}),
-         {{Cat({kYue1, "3"}), Kind::kNumber, 20}, {kYue, Kind::kUnknown, 21}}},
-        {"prefix joins a numeral run", Cat({kDi, kSan}), {{Cat({kDi, kSan}), Kind::kNumber, 17}}},
-        {"joined prefix takes its dictionary id", Cat({kDi, kEr}),
-         {{Cat({kDi, kEr}), Kind::kWord, 17}}},
-        {"month unit", Cat({"3", kYue}), {{Cat({"3", kYue}), Kind::kTime, 5}}},
-        {"month unit with fen", Cat({"3", kYue, kFen4, kZhong}),
-         {{Cat({"3", kYue, kFen4}), Kind::kTime, 5}, {kZhong, Kind::kWord, 0}}},
-        {"time word in the dictionary", Cat({kWu, kYue}), {{Cat({kWu, kYue}), Kind::kWord, 9}}},
-        {"large number takes no unit", Cat({"123", kYue}),
-         {{"123", Kind::kNumber, 5}, {kYue, Kind::kUnknown, 21}}},
-        {"day unit", Cat({"3", kRi}), {{Cat({"3", kRi}), Kind::kTime, 5}}},
-        {"unit 25", Cat({"3", kShi2}), {{Cat({"3", kShi2}), Kind::kTime, 5}}},
-        {"unit 25 blocked by 26", Cat({"3", kShi2, kFen}),
-         {{"3", Kind::kNumber, 5}, {kShi2, Kind::kUnknown, 25}, {kFen, Kind::kUnknown, 26}}},
-        {"unit 18 blocked by 27", Cat({"3", kDian, kZheng}),
-         {{"3", Kind::kNumber, 5}, {kDian, Kind::kUnknown, 18}, {kZheng, Kind::kUnknown, 27}}},
-        {"year", Cat({"1998", kNian}), {{Cat({"1998", kNian}), Kind::kTime, 5}}},
-        {"two-digit year", Cat({"98", kNian}), {{Cat({"98", kNian}), Kind::kTime, 5}}},
-        {"no year", Cat({"45", kNian}), {{"45", Kind::kNumber, 5}, {kNian, Kind::kUnknown, 23}}},
-        {"year unit before 24", Cat({"1998", kNian, kDai}),
-         {{"1998", Kind::kNumber, 5}, {kNian, Kind::kUnknown, 23}, {kDai, Kind::kUnknown, 24}}},
+        {"prefix 17 joins a number",
+         Cat({kDi, "5", kZhong}),
+         {{Cat({kDi, "5"}), Kind::kNumber, kClassOrdinalPrefix},
+          {kZhong, Kind::kWord, kClassPlain}}},
+        {"prefix 20 joins, no unit after it",
+         Cat({kYue1, "3", kYue}),
+         {{Cat({kYue1, "3"}), Kind::kNumber, kClassPrefix},
+          {kYue, Kind::kUnknown, kClassDateUnit}}},
+        {"prefix joins a numeral run",
+         Cat({kDi, kSan}),
+         {{Cat({kDi, kSan}), Kind::kNumber, kClassOrdinalPrefix}}},
+        {"joined prefix takes its dictionary id",
+         Cat({kDi, kEr}),
+         {{Cat({kDi, kEr}), Kind::kWord, kClassOrdinalPrefix}}},
+        {"month unit", Cat({"3", kYue}), {{Cat({"3", kYue}), Kind::kTime, kClassSign}}},
+        {"month unit with fen",
+         Cat({"3", kYue, kFen4, kZhong}),
+         {{Cat({"3", kYue, kFen4}), Kind::kTime, kClassSign}, {kZhong, Kind::kWord, kClassPlain}}},
+        {"time word in the dictionary",
+         Cat({kWu, kYue}),
+         {{Cat({kWu, kYue}), Kind::kWord, kClassNumeral}}},
+        {"large number takes no unit",
+         Cat({"123", kYue}),
+         {{"123", Kind::kNumber, kClassSign}, {kYue, Kind::kUnknown, kClassDateUnit}}},
+        {"day unit", Cat({"3", kRi}), {{Cat({"3", kRi}), Kind::kTime, kClassSign}}},
+        {"unit 25", Cat({"3", kShi2}), {{Cat({"3", kShi2}), Kind::kTime, kClassSign}}},
+        {"unit 25 blocked by 26",
+         Cat({"3", kShi2, kFen}),
+         {{"3", Kind::kNumber, kClassSign},
+          {kShi2, Kind::kUnknown, kClassBoundTimeUnit},
+          {kFen, Kind::kUnknown, kClassMinuteStop}}},
+        {"unit 18 blocked by 27",
+         Cat({"3", kDian, kZheng}),
+         {{"3", Kind::kNumber, kClassSign},
+          {kDian, Kind::kUnknown, kClassFraction},
+          {kZheng, Kind::kUnknown, kClassFractionStop}}},
+        {"year", Cat({"1998", kNian}), {{Cat({"1998", kNian}), Kind::kTime, kClassSign}}},
+        {"two-digit year", Cat({"98", kNian}), {{Cat({"98", kNian}), Kind::kTime, kClassSign}}},
+        {"no year",
+         Cat({"45", kNian}),
+         {{"45", Kind::kNumber, kClassSign}, {kNian, Kind::kUnknown, kClassYear}}},
+        {"year unit before 24",
+         Cat({"1998", kNian, kDai}),
+         {{"1998", Kind::kNumber, kClassSign},
+          {kNian, Kind::kUnknown, kClassYear},
+          {kDai, Kind::kUnknown, kClassYearStop}}},
     };
     for (const AtomCase& c : cases) CheckAtoms(*pre, *dict, ids, c);
 }
 
 TEST_F(PreProcessTest, PunctuationAndSentenceEnds) {
     const AtomCase cases[] = {
-        {"ASCII comma takes the full-width id", "a,b",
-         {{"a", Kind::kString, 8}, {",", Kind::kWordOf, 1, kComma}, {"b", Kind::kString, 8}}},
-        {"full-width form not in the dictionary", "a;",
-         {{"a", Kind::kString, 8}, {";", Kind::kUnknown, 1}}},
-        {"class 2 ends the sentence", Cat({kZhong, kGuo, kStop, kRen, kMin}),
-         {{kZhong, Kind::kWord, 0}, {kGuo, Kind::kWord, 0}, {kStop, Kind::kWord, 2}}},
-        {"ASCII class 2 with its full-width id", "a?b",
-         {{"a", Kind::kString, 8}, {"?", Kind::kWordOf, 2, kQuestion}}},
-        {"class 28 ends the sentence", Cat({kZhong, "\n", kGuo}),
-         {{kZhong, Kind::kWord, 0}, {"\n", Kind::kSentenceEnd, 28}}},
-        {"single quotes of class 3", Cat({"'", kZhong, "'"}),
-         {{"'", Kind::kOpenSingle, 3}, {kZhong, Kind::kWord, 0}, {"'", Kind::kCloseSingle, 3}}},
+        {"ASCII comma takes the full-width id",
+         "a,b",
+         {{"a", Kind::kString, kClassLetter},
+          {",", Kind::kWordOf, 1, kComma},
+          {"b", Kind::kString, kClassLetter}}},
+        {"full-width form not in the dictionary",
+         "a;",
+         {{"a", Kind::kString, kClassLetter}, {";", Kind::kUnknown, kClassPunctuation}}},
+        {"class 2 ends the sentence",
+         Cat({kZhong, kGuo, kStop, kRen, kMin}),
+         {{kZhong, Kind::kWord, kClassPlain},
+          {kGuo, Kind::kWord, kClassPlain},
+          {kStop, Kind::kWord, kClassSentenceEnd}}},
+        {"ASCII class 2 with its full-width id",
+         "a?b",
+         {{"a", Kind::kString, kClassLetter}, {"?", Kind::kWordOf, 2, kQuestion}}},
+        {"class 28 ends the sentence",
+         Cat({kZhong, "\n", kGuo}),
+         {{kZhong, Kind::kWord, kClassPlain}, {"\n", Kind::kSentenceEnd, kClassLineEnd}}},
+        {"single quotes of class 3",
+         Cat({"'", kZhong, "'"}),
+         {{"'", Kind::kOpenSingle, kClassInnerMark},
+          {kZhong, Kind::kWord, kClassPlain},
+          {"'", Kind::kCloseSingle, kClassInnerMark}}},
     };
     for (const AtomCase& c : cases) CheckAtoms(*pre, *dict, ids, c);
 }
@@ -336,20 +424,27 @@ TEST_F(PreProcessTest, PunctuationAndSentenceEnds) {
 TEST_F(PreProcessTest, DoubleQuotesAlternateWithinOneSentence) {
     const std::string text = "\"a\"b\"!\"";
     CheckAtoms(*pre, *dict, ids,
-               {"first sentence", text,
-                {{"\"", Kind::kOpenDouble, 1}, {"a", Kind::kString, 8},
-                 {"\"", Kind::kCloseDouble, 1}, {"b", Kind::kString, 8},
-                 {"\"", Kind::kOpenDouble, 1}, {"!", Kind::kUnknown, 2}}});
+               {"first sentence",
+                text,
+                {{"\"", Kind::kOpenDouble, kClassPunctuation},
+                 {"a", Kind::kString, kClassLetter},
+                 {"\"", Kind::kCloseDouble, kClassPunctuation},
+                 {"b", Kind::kString, kClassLetter},
+                 {"\"", Kind::kOpenDouble, kClassPunctuation},
+                 {"!", Kind::kUnknown, kClassSentenceEnd}}});
     // The next sentence starts with an opening quote again.
-    CheckAtoms(*pre, *dict, ids, {"second sentence", "\"", {{"\"", Kind::kOpenDouble, 1}}});
+    CheckAtoms(*pre, *dict, ids,
+               {"second sentence", "\"", {{"\"", Kind::kOpenDouble, kClassPunctuation}}});
 }
 
 // Quote pairing belongs to classes 1 and 3 only: a class-2 quote ends the
 // sentence and keeps its own single-character id.
 TEST_F(PreProcessTest, ClassTwoQuoteIsNotPaired) {
-    charset.SetClass('"', 2);
+    charset.SetClass('"', kClassSentenceEnd);
     CheckAtoms(*pre, *dict, ids,
-               {"class 2 quote", "a\"b", {{"a", Kind::kString, 8}, {"\"", Kind::kUnknown, 2}}});
+               {"class 2 quote",
+                "a\"b",
+                {{"a", Kind::kString, kClassLetter}, {"\"", Kind::kUnknown, kClassSentenceEnd}}});
 }
 
 TEST_F(PreProcessTest, SentencesFollowEachOther) {
@@ -382,28 +477,43 @@ TEST(PreProcessOneByteClasses, AtomsStayWithinTheText) {
     ASSERT_TRUE(LookupFixedWordIds([&](const char* w) { return dict->Lookup(w); }, ids));
     FixedIds() = ids;
     CCharset charset;
-    for (char c = '0'; c <= '9'; ++c) charset.SetClass(static_cast<uint8_t>(c), 5);
-    charset.SetClass(CodeOf(kYi), 9);
-    const ClassEntry oneByte[] = {{"x", 11}, {"y", 12}, {"m", 15}, {"n", 16}, {"p", 18},
-                                  {"q", 19}, {"u", 21}, {"Y", 23}, {"z", 26}};
+    for (char c = '0'; c <= '9'; ++c) charset.SetClass(static_cast<uint8_t>(c), kClassSign);
+    charset.SetClass(CodeOf(kYi), kClassNumeral);
+    const ClassEntry oneByte[] = {
+        {"x", kClassBoundMagnitude}, {"y", kClassMagnitudeStop}, {"m", kClassNumeralFiller},
+        {"n", kClassFillerTimeUnit}, {"p", kClassFraction},      {"q", kClassFractionOf},
+        {"u", kClassDateUnit},       {"Y", kClassYear},          {"z", kClassMinuteStop}};
     for (const ClassEntry& e : oneByte) charset.SetClass(CodeOf(e.ch), e.cls);
     CPreProcess pre(charset, *dict);
 
     // 一 is a dictionary word (one of the special words): alone it takes its id.
     const AtomCase cases[] = {
-        {"digit run gives 11 back", "1xy",
-         {{"1", Kind::kNumber, 5}, {"x", Kind::kUnknown, 11}, {"y", Kind::kUnknown, 12}}},
-        {"numeral run gives 18 back", Cat({kYi, "pz"}),
-         {{kYi, Kind::kWord, 9}, {"p", Kind::kUnknown, 18}, {"z", Kind::kUnknown, 26}}},
-        {"numeral run takes 19 at the end", Cat({kYi, "pq"}),
-         {{Cat({kYi, "pq"}), Kind::kNumber, 9}}},
-        {"numeral run gives 15 back", Cat({kYi, "m"}),
-         {{kYi, Kind::kWord, 9}, {"m", Kind::kUnknown, 15}}},
-        {"numeral run gives 11 back", Cat({kYi, "xy"}),
-         {{kYi, Kind::kWord, 9}, {"x", Kind::kUnknown, 11}, {"y", Kind::kUnknown, 12}}},
-        {"unit at the end", "5u", {{"5u", Kind::kTime, 5}}},
-        {"16 given back, then a unit", Cat({kYi, "n"}), {{Cat({kYi, "n"}), Kind::kTime, 9}}},
-        {"year unit at the end", "1998Y", {{"1998Y", Kind::kTime, 5}}},
+        {"digit run gives 11 back",
+         "1xy",
+         {{"1", Kind::kNumber, kClassSign},
+          {"x", Kind::kUnknown, kClassBoundMagnitude},
+          {"y", Kind::kUnknown, kClassMagnitudeStop}}},
+        {"numeral run gives 18 back",
+         Cat({kYi, "pz"}),
+         {{kYi, Kind::kWord, kClassNumeral},
+          {"p", Kind::kUnknown, kClassFraction},
+          {"z", Kind::kUnknown, kClassMinuteStop}}},
+        {"numeral run takes 19 at the end",
+         Cat({kYi, "pq"}),
+         {{Cat({kYi, "pq"}), Kind::kNumber, kClassNumeral}}},
+        {"numeral run gives 15 back",
+         Cat({kYi, "m"}),
+         {{kYi, Kind::kWord, kClassNumeral}, {"m", Kind::kUnknown, kClassNumeralFiller}}},
+        {"numeral run gives 11 back",
+         Cat({kYi, "xy"}),
+         {{kYi, Kind::kWord, kClassNumeral},
+          {"x", Kind::kUnknown, kClassBoundMagnitude},
+          {"y", Kind::kUnknown, kClassMagnitudeStop}}},
+        {"unit at the end", "5u", {{"5u", Kind::kTime, kClassSign}}},
+        {"16 given back, then a unit",
+         Cat({kYi, "n"}),
+         {{Cat({kYi, "n"}), Kind::kTime, kClassNumeral}}},
+        {"year unit at the end", "1998Y", {{"1998Y", Kind::kTime, kClassSign}}},
     };
     for (const AtomCase& c : cases) CheckAtoms(pre, *dict, ids, c);
 }

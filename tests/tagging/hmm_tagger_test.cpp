@@ -195,8 +195,8 @@ TEST_F(PlaceholderTest, PlaceholderTakesItsMarkAsTagAndMarkF) {
     items[3].mark = 29;
     tagger.Tag(items.data(), 5);
     EXPECT_EQ(TagsOf(items), (std::vector<uint8_t>{0, 17, 1, 29, 3}));
-    EXPECT_EQ(items[1].mark, kMarkPersonName);
-    EXPECT_EQ(items[3].mark, kMarkPersonName);
+    EXPECT_EQ(items[1].mark, kMarkRecognisedWord);
+    EXPECT_EQ(items[3].mark, kMarkRecognisedWord);
     EXPECT_EQ(items[0].mark, 60);
     EXPECT_EQ(items[2].mark, 62);
     EXPECT_EQ(items[4].mark, 64);

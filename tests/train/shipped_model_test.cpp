@@ -13,14 +13,16 @@
 #include "keywords/keywords.h"
 #include "lexicon/charset.h"
 #include "lexicon/context_stat.h"
+#include "lexicon/model_contract.h"
 #include "lexicon/pdat.h"
 #include "lexicon/pos_map.h"
 #include "lexicon/pos_table.h"
 #include "lexicon/unigram.h"
 #include "morvexa.h"
 #include "segment/fixed_word_ids.h"
+#include "segment/word_item.h"
 #include "tagging/fsa.h"
-#include "train/tagged_text.h"
+#include "train/corpus_reader.h"
 #include "train/evaluate.h"
 #include "train/tag_design.h"
 
@@ -57,21 +59,35 @@ TEST(ShippedDataTest, TagMapsAgreeOnCodesAndNames) {
         const char* names[4];
     };
     const Fixed fixed[] = {
-        {18, {"m", "m", "m", "m"}},      {21, {"n", "n", "n", "n"}},
-        {22, {"Ng", "n", "Ng", "g"}},    {23, {"nx", "n", "nx", "n"}},
-        {24, {"nr", "n", "nr", "n"}},    {29, {"ns", "n", "ns", "n"}},
-        {31, {"nt", "n", "nt", "n"}},    {52, {"nz", "n", "nz", "n"}},
-        {34, {"c", "c", "c", "c"}},      {36, {"u", "u", "u", "u"}},
-        {54, {"ude1", "u", "u", "u"}},   {58, {"ule", "u", "u", "u"}},
-        {66, {"d", "d", "d", "d"}},      {67, {"dbu", "d", "d", "d"}},
-        {37, {"rr", "r", "r", "r"}},     {63, {"cc", "c", "c", "c"}},
-        {44, {"vshi", "v", "v", "v"}},   {64, {"pba", "p", "p", "p"}},
-        {42, {"e", "e", "e", "e"}},      {43, {"o", "o", "o", "o"}},
-        {68, {"Dg", "d", "Dg", "g"}},    {3, {"Ag", "a", "Ag", "g"}},
-        {78, {"w", "w", "w", "w"}},      {79, {"wj", "w", "w", "w"}},
+        {kTagNumeral, {"m", "m", "m", "m"}},
+        {kTagDefault, {"n", "n", "n", "n"}},
+        {22, {"Ng", "n", "Ng", "g"}},
+        {kTagString, {"nx", "n", "nx", "n"}},
+        {kTagPerson, {"nr", "n", "nr", "n"}},
+        {kTagPlace, {"ns", "n", "ns", "n"}},
+        {kTagOrganisation, {"nt", "n", "nt", "n"}},
+        {kTagProperNoun, {"nz", "n", "nz", "n"}},
+        {34, {"c", "c", "c", "c"}},
+        {36, {"u", "u", "u", "u"}},
+        {54, {"ude1", "u", "u", "u"}},
+        {58, {"ule", "u", "u", "u"}},
+        {66, {"d", "d", "d", "d"}},
+        {67, {"dbu", "d", "d", "d"}},
+        {37, {"rr", "r", "r", "r"}},
+        {63, {"cc", "c", "c", "c"}},
+        {44, {"vshi", "v", "v", "v"}},
+        {64, {"pba", "p", "p", "p"}},
+        {42, {"e", "e", "e", "e"}},
+        {43, {"o", "o", "o", "o"}},
+        {68, {"Dg", "d", "Dg", "g"}},
+        {3, {"Ag", "a", "Ag", "g"}},
+        {78, {"w", "w", "w", "w"}},
+        {79, {"wj", "w", "w", "w"}},
         {17, {"rsv17", "rsv17", "rsv17", "rsv17"}},
-        {92, {"begin", "begin", "begin", "begin"}}, {93, {"end", "end", "end", "end"}},
-        {94, {"wsp", "w", "w", "w"}}};
+        {kTagBegin, {"begin", "begin", "begin", "begin"}},
+        {kTagEnd, {"end", "end", "end", "end"}},
+        {kTagSpace, {"wsp", "w", "w", "w"}},
+    };
     // The map whose names a map's shared names stand for: the fine names for
     // both MORVEXA maps and PKU.map, the corpus names for PKU_First.map.
     const int namesFrom[4] = {0, 0, 0, 2};
@@ -226,22 +242,25 @@ TEST(ShippedDataTest, SpecialWordsArePresentWithCandidates) {
 TEST(ShippedDataTest, CharacterClassesFollowTheAtomRules) {
     CCharset charset;
     ASSERT_TRUE(charset.Load(Data("charset.type").c_str()));
-    for (uint32_t c = '0'; c <= '9'; ++c) EXPECT_EQ(charset.ClassOf(c), 7);
-    for (uint32_t c = 0xA3B0; c <= 0xA3B9; ++c) EXPECT_EQ(charset.ClassOf(c), 29);  // ０-９
+    for (uint32_t c = '0'; c <= '9'; ++c) EXPECT_EQ(charset.ClassOf(c), kClassDigit);
+    for (uint32_t c = 0xA3B0; c <= 0xA3B9; ++c) {  // ０-９
+        EXPECT_EQ(charset.ClassOf(c), kClassFullWidthDigit);
+    }
     const int quote = charset.ClassOf('"'), apostrophe = charset.ClassOf('\'');
-    EXPECT_TRUE(quote == 1 || quote == 3);
-    EXPECT_TRUE(apostrophe == 1 || apostrophe == 3);
-    EXPECT_EQ(charset.ClassOf('\n'), 28);
-    EXPECT_EQ(charset.ClassOf('\r'), 28);
-    EXPECT_EQ(charset.ClassOf(' '), 1);     // white space: atoms that start no word
-    EXPECT_EQ(charset.ClassOf('\t'), 1);
-    EXPECT_EQ(charset.ClassOf(0xA1A1), 1);  // U+3000
-    EXPECT_EQ(charset.ClassOf(0xA1A3), 2);  // 。
-    EXPECT_EQ(charset.ClassOf(0xD2BB), 9);  // 一
-    EXPECT_EQ(charset.ClassOf(0xC4EA), 23); // 年
-    EXPECT_EQ(charset.ClassOf(0xB5DA), 17); // 第
-    EXPECT_EQ(charset.ClassOf(0xB7D6), 18); // 分
-    EXPECT_EQ(charset.ClassOf(0xD6AE), 19); // 之
+    EXPECT_TRUE(quote == kClassPunctuation || quote == kClassInnerMark);
+    EXPECT_TRUE(apostrophe == kClassPunctuation || apostrophe == kClassInnerMark);
+    EXPECT_EQ(charset.ClassOf('\n'), kClassLineEnd);
+    EXPECT_EQ(charset.ClassOf('\r'), kClassLineEnd);
+    // White space: atoms that start no word.
+    EXPECT_EQ(charset.ClassOf(' '), kClassPunctuation);
+    EXPECT_EQ(charset.ClassOf('\t'), kClassPunctuation);
+    EXPECT_EQ(charset.ClassOf(0xA1A1), kClassPunctuation);  // U+3000
+    EXPECT_EQ(charset.ClassOf(0xA1A3), kClassSentenceEnd);  // 。
+    EXPECT_EQ(charset.ClassOf(0xD2BB), kClassNumeral);  // 一
+    EXPECT_EQ(charset.ClassOf(0xC4EA), kClassYear);  // 年
+    EXPECT_EQ(charset.ClassOf(0xB5DA), kClassOrdinalPrefix);  // 第
+    EXPECT_EQ(charset.ClassOf(0xB7D6), kClassFraction);  // 分
+    EXPECT_EQ(charset.ClassOf(0xD6AE), kClassFractionOf);  // 之
     // Letters of every alphabet the code space holds, the pinyin letters among
     // them; math operators are symbols, never letters; signs start numbers.
     const struct {
@@ -249,21 +268,33 @@ TEST(ShippedDataTest, CharacterClassesFollowTheAtomRules) {
         int cls;
         const char* what;
     } classes[] = {
-        {0xA8BB, 8, "pinyin a (U+0251)"}, {0xA8C0, 8, "pinyin g (U+0261)"},
-        {0xA8AE, 8, "o acute"},           {0xA8B9, 8, "u diaeresis"},
-        {0xA3C1, 8, "full-width A"},      {0xA6C1, 8, "alpha"},
-        {0xA7A8, 8, "Cyrillic zhe"},      {0xA1C1, 1, "times"},
-        {0xA1C2, 1, "division"},          {0xA1DC, 1, "less or equal"},
-        {0xA1FA, 1, "right arrow"},       {0xA3BD, 1, "full-width equals"},
-        {0xA1C3, 3, "ratio (separator)"}, {0xA1AB, 3, "full-width tilde"},
-        {0xA3AD, 5, "full-width minus"},  {'-', 5, "minus"},
-        {0xA1C0, 5, "plus-minus"},        {0xA3AB, 5, "full-width plus"},
+        {0xA8BB, kClassLetter, "pinyin a (U+0251)"},
+        {0xA8C0, kClassLetter, "pinyin g (U+0261)"},
+        {0xA8AE, kClassLetter, "o acute"},
+        {0xA8B9, kClassLetter, "u diaeresis"},
+        {0xA3C1, kClassLetter, "full-width A"},
+        {0xA6C1, kClassLetter, "alpha"},
+        {0xA7A8, kClassLetter, "Cyrillic zhe"},
+        {0xA1C1, kClassPunctuation, "times"},
+        {0xA1C2, kClassPunctuation, "division"},
+        {0xA1DC, kClassPunctuation, "less or equal"},
+        {0xA1FA, kClassPunctuation, "right arrow"},
+        {0xA3BD, kClassPunctuation, "full-width equals"},
+        {0xA1C3, kClassInnerMark, "ratio (separator)"},
+        {0xA1AB, kClassInnerMark, "full-width tilde"},
+        {0xA3AD, kClassSign, "full-width minus"},
+        {'-', kClassSign, "minus"},
+        {0xA1C0, kClassSign, "plus-minus"},
+        {0xA3AB, kClassSign, "full-width plus"},
     };
     for (const auto& c : classes) EXPECT_EQ(charset.ClassOf(c.code), c.cls) << c.what;
-    const std::set<int> twoByteOnly = {11, 12, 15, 16, 18, 19, 21, 22, 23, 25};
+    const std::set<int> twoByteOnly = {
+        kClassBoundMagnitude, kClassMagnitudeStop, kClassNumeralFiller, kClassFillerTimeUnit,
+        kClassFraction, kClassFractionOf, kClassDateUnit, kClassTimeUnit, kClassYear,
+        kClassBoundTimeUnit};
     for (uint32_t code = 0; code < 65536; ++code) {
         const int cls = charset.ClassOf(code);
-        ASSERT_NE(cls, 102) << code;
+        ASSERT_NE(cls, kMarkRecognisedWord) << code;
         if (code < 0x8140) {
             ASSERT_EQ(twoByteOnly.count(cls), 0u) << code;
         }
@@ -271,8 +302,8 @@ TEST(ShippedDataTest, CharacterClassesFollowTheAtomRules) {
     // ASCII marks that take a full-width form are punctuation classes.
     for (char c : std::string(".,;:?!%(){+}[]/=")) {
         const int cls = charset.ClassOf(static_cast<unsigned char>(c));
-        EXPECT_TRUE(cls >= 1 && cls <= 3) << c;
-        if (cls == 2) {
+        EXPECT_TRUE(cls >= kClassPunctuation && cls <= kClassInnerMark) << c;
+        if (cls == kClassSentenceEnd) {
             EXPECT_TRUE(c == '?' || c == '!') << c;
         }
     }

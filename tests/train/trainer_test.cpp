@@ -20,7 +20,7 @@
 #include "support/scratch_file.h"
 #include "tagging/fsa.h"
 #include "tools/encoding.h"
-#include "train/tagged_text.h"
+#include "train/corpus_reader.h"
 #include "train/tag_design.h"
 #include "train/trainer.h"
 

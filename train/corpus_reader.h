@@ -1,8 +1,8 @@
 // Reader of the training corpus: one paragraph per line (CRLF, LF or a lone
 // CR), a paragraph id token first, then word/tag tokens separated by spaces;
 // bracketed compounds look like [w1/t1 w2/t2]tag. Text is GBK throughout.
-#ifndef MORVEXA_TRAIN_TAGGED_TEXT_H
-#define MORVEXA_TRAIN_TAGGED_TEXT_H
+#ifndef MORVEXA_TRAIN_CORPUS_READER_H
+#define MORVEXA_TRAIN_CORPUS_READER_H
 
 #include <string>
 #include <vector>

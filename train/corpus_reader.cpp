@@ -1,4 +1,4 @@
-#include "train/tagged_text.h"
+#include "train/corpus_reader.h"
 
 #include <cctype>
 #include <fstream>

@@ -1,7 +1,7 @@
-// Small tests over a byte range of GBK text used by the atom rules: numbers
+// Predicates over a byte range of GBK text used by the atom rules: numbers
 // that may take a time or year unit, and full-width forms of ASCII marks.
-#ifndef MORVEXA_SEGMENT_TEXT_TESTS_H
-#define MORVEXA_SEGMENT_TEXT_TESTS_H
+#ifndef MORVEXA_SEGMENT_TEXT_PREDICATES_H
+#define MORVEXA_SEGMENT_TEXT_PREDICATES_H
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "segment/text_tests.h"
+#include "segment/text_predicates.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,100 @@
+#include "train/floors.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "lexicon/model_contract.h"
+#include "lexicon/pdat.h"
+#include "train/vocabulary.h"
+
+namespace morvexa {
+namespace {
+
+// Role counts of a given-name role that the corpus never shows for a
+// character, and of the other-word role of a character it never shows alone.
+constexpr int64_t kUnseenGivenCount = 1;
+constexpr int64_t kUnseenOtherCount = 1;
+constexpr int64_t kUnseenPlaceBodyCount = 1;
+constexpr int64_t kUnseenOrgBodyCount = 1;
+
+// White space: the smallest count and the one tag wsp.
+constexpr int64_t kWhiteSpaceCount = 1;
+
+// Special words: present with a frequency and tag candidates even when the
+// corpus never shows them; sentence begin and end with exactly one.
+void SpecialWordFloors(const FixedWordIds& ids, int64_t givenNames, ModelCounts* c) {
+    auto& tags = c->tagCounts;
+    auto& roles = c->roleCounts;
+    tags[ids.sentenceBegin] = {{kTagBegin, std::max<int64_t>(1, c->unigram[ids.sentenceBegin])}};
+    tags[ids.sentenceEnd] = {{kTagEnd, std::max<int64_t>(1, c->unigram[ids.sentenceEnd])}};
+    roles[ids.sentenceBegin] = {{kRoleBegin, std::max<int64_t>(1, c->unigram[ids.sentenceBegin])}};
+    roles[ids.sentenceEnd] = {{kRoleEnd, std::max<int64_t>(1, c->unigram[ids.sentenceEnd])}};
+    c->unigram[ids.personName] = std::max<int64_t>(c->unigram[ids.personName], givenNames);
+    const std::pair<int32_t, uint8_t> defaults[] = {
+        {ids.number, kTagNumeral},          {ids.timeWord, kTagTime},
+        {ids.stringWord, kTagString},       {ids.personName, kTagPerson},
+        {ids.placeName, kTagPlace},         {ids.organisation, kTagOrganisation},
+        {ids.properNoun, kTagProperNoun},   {ids.dash, kTagDash},
+        {ids.openDoubleQuote, kTagOpenQuote}, {ids.closeDoubleQuote, kTagCloseQuote},
+        {ids.openSingleQuote, kTagOpenQuote}, {ids.closeSingleQuote, kTagCloseQuote},
+        {ids.numeralOne, kTagNumeral}};
+    for (const auto& d : defaults) {
+        if (d.first < 0) continue;
+        if (tags[d.first].empty()) tags[d.first][d.second] = 1;
+        if (c->unigram[d.first] == 0) c->unigram[d.first] = 1;
+    }
+}
+
+void WhiteSpaceFloors(const CPDAT& dict, ModelCounts* c) {
+    for (const char* space : kWhiteSpaceWords) {
+        const int32_t id = dict.Lookup(space);
+        if (id < 0) continue;
+        if (c->tagCounts[id].empty()) c->tagCounts[id][kTagSpace] = kWhiteSpaceCount;
+        if (c->unigram[id] == 0) c->unigram[id] = kWhiteSpaceCount;
+    }
+}
+
+void NameRoleFloors(const FloorInputs& in, ModelCounts* c) {
+    auto& roles = c->roleCounts;
+    for (const std::string& w : *in.nameCharacters) {
+        const int32_t id = in.dict->Lookup(w.c_str());
+        if (id < 0 || c->unigram[id] != 0 || !roles[id].empty()) continue;
+        roles[id] = {{kRoleGiven1, kUnseenGivenCount}, {kRoleGiven2, kUnseenGivenCount},
+                     {kRoleOther, kUnseenOtherCount}};
+    }
+    // Any Chinese character may stand in an unknown given name: each one that
+    // is a word gets the two given-name roles it lacks, with the smallest count.
+    for (uint32_t code = 0xB0A1; code <= 0xF7FE; ++code) {
+        if ((*in.classes)[code] != kClassPlain) continue;
+        const int32_t id = in.dict->SingleCharId(code);
+        if (id < 0 || roles[id].empty()) continue;
+        roles[id].emplace(kRoleGiven1, kUnseenGivenCount);
+        roles[id].emplace(kRoleGiven2, kUnseenGivenCount);
+    }
+    for (size_t id = 0; id < roles.size(); ++id) {
+        if (roles[id].empty()) continue;
+        const bool place = c->tagCounts[id].count(kTagPlace) != 0;
+        const bool organisation = c->tagCounts[id].count(kTagOrganisation) != 0;
+        // A place name may stand before a suffix: every word tagged ns gets
+        // the body role it lacks, with the smallest count.
+        if (place) roles[id].emplace(kRolePlaceBody, kUnseenPlaceBodyCount);
+        // Places and organisations head organisation names (中国队, 团中央 + 部).
+        if (place || organisation) roles[id].emplace(kRoleOrgBody, kUnseenOrgBodyCount);
+    }
+}
+
+}  // namespace
+
+void ApplyFloors(const FloorInputs& in, ModelCounts* counts) {
+    SpecialWordFloors(in.ids, in.givenNames, counts);
+    WhiteSpaceFloors(*in.dict, counts);
+    NameRoleFloors(in, counts);
+    for (const std::string& w : *in.supplementary) {
+        const int32_t id = in.dict->Lookup(w.c_str());
+        if (id >= 0 && counts->unigram[id] == 0) {
+            counts->unigram[id] = std::max<int32_t>(1, in.supplementaryCount);
+        }
+    }
+}
+
+}  // namespace morvexa

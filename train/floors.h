@@ -1,0 +1,34 @@
+// The third stage of training: counts the corpus cannot show. Special words,
+// white space and supplementary words get a frequency and tag candidates;
+// characters get the name roles an unknown name may give them.
+#ifndef MORVEXA_TRAIN_FLOORS_H
+#define MORVEXA_TRAIN_FLOORS_H
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "segment/fixed_word_ids.h"
+#include "train/counting.h"
+
+namespace morvexa {
+
+class CPDAT;
+
+// What the floors read besides the counts.
+struct FloorInputs {
+    const CPDAT* dict = nullptr;
+    FixedWordIds ids;
+    const std::vector<uint8_t>* classes = nullptr;          // class of every character code
+    const std::set<std::string>* nameCharacters = nullptr;  // characters no corpus word is
+    const std::set<std::string>* supplementary = nullptr;   // supplementary lexicon words
+    int32_t supplementaryCount = 1;                         // their frequency
+    int64_t givenNames = 0;                                 // split two-character given names
+};
+
+void ApplyFloors(const FloorInputs& in, ModelCounts* counts);
+
+}  // namespace morvexa
+
+#endif
