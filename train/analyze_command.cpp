@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "api/model_stores.h"
 #include "api/state.h"
 #include "lexicon/pos_map.h"
 #include "morvexa.h"
@@ -419,10 +420,10 @@ bool LoadUserWords(const std::string& path, CommandIo io) {
 // Tag names of the fine set -> names in tag set `number`; false when the fine
 // names are not unique (the translation would be ambiguous).
 bool TagTranslation(int number, std::unordered_map<std::string, std::string>* names) {
-    const ProcessState& s = State();
-    if (s.tagMaps == nullptr || s.tagMaps[0] == nullptr || s.tagMaps[number] == nullptr) return false;
-    const CPOSmap& fine = *s.tagMaps[0];
-    const CPOSmap& chosen = *s.tagMaps[number];
+    const ModelStores* m = State().model.get();
+    if (m == nullptr || m->tagMaps[0] == nullptr || m->tagMaps[number] == nullptr) return false;
+    const CPOSmap& fine = *m->tagMaps[0];
+    const CPOSmap& chosen = *m->tagMaps[number];
     for (int code = 0; code < fine.NameCount(); ++code) {
         const char* from = fine.NameOf(static_cast<uint8_t>(code));
         const char* to = chosen.NameOf(static_cast<uint8_t>(code));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "api/model_stores.h"
 #include "api/state.h"
 #include "lexicon/pdat.h"
 #include "lexicon/pos_map.h"
@@ -103,7 +104,7 @@ int Build(const ParsedArgs& a, CommandIo io) {
 // "tag count, tag count" of a word in the chosen tag set; "-" without tags.
 std::string TagList(int32_t id, const CPOSmap* names) {
     int32_t count = 0;
-    const TagEntry* tags = State().coreTags->Tags(id, &count);
+    const TagEntry* tags = State().model->coreTags->Tags(id, &count);
     std::string out;
     for (int32_t i = 0; i < count; ++i) {
         const char* name = names != nullptr ? names->NameOf(tags[i].tag) : nullptr;
@@ -115,13 +116,13 @@ std::string TagList(int32_t id, const CPOSmap* names) {
 }
 
 const CPOSmap* TagMap(int number) {
-    const ProcessState& s = State();
-    return s.tagMaps != nullptr ? s.tagMaps[number] : nullptr;
+    const ModelStores* m = State().model.get();
+    return m != nullptr ? m->tagMaps[number].get() : nullptr;
 }
 
 int Lookup(const ParsedArgs& a, int tagset, CommandIo io) {
     GbkCodec codec;
-    const ProcessState& s = State();
+    const ModelStores& s = *State().model;
     int status = 0;
     std::string gbk;
     io.out << "word\tid\tfrequency\ttags\n";
@@ -146,7 +147,7 @@ int Prefixes(const ParsedArgs& a, CommandIo io) {
     std::string text = a.positional[1];
     ReplaceInvalidUtf8(&text);
     codec.Encode(text, &prepared);
-    const ProcessState& s = State();
+    const ModelStores& s = *State().model;
     int32_t capacity = 0;
     int32_t* ids = nullptr;
     int32_t* lengths = nullptr;
