@@ -250,14 +250,15 @@ double CMainSystem::FileProcess(const char* source, const char* result, int tagg
     if (source == nullptr || result == nullptr) return 0.0;
     // One dictionary state for the whole file.
     std::shared_lock<PreferWriterLock> dictionaryHeld(UserDictLock());
-    std::FILE* in = std::fopen(source, "rb");
+    // Closed on every way out, an exception under the C interface's guard included.
+    struct CloseFile {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    std::unique_ptr<std::FILE, CloseFile> in(std::fopen(source, "rb"));
     if (in == nullptr) return 0.0;
-    std::FILE* out = std::fopen(result, "wb");
-    if (out == nullptr) {
-        std::fclose(in);
-        return 0.0;
-    }
-    LinePieceReader reader(in);
+    std::unique_ptr<std::FILE, CloseFile> out(std::fopen(result, "wb"));
+    if (out == nullptr) return 0.0;
+    LinePieceReader reader(in.get());
     char piece[LinePieceReader::kBufferBytes];
     bool ok = true;
     size_t length;
@@ -267,13 +268,13 @@ double CMainSystem::FileProcess(const char* source, const char* result, int tagg
         size_t begin = 0;
         while (ok && begin < length) {
             const size_t part = std::strlen(piece + begin);
-            if (part > 0) ok = WritePiece(piece + begin, tagged, out);
+            if (part > 0) ok = WritePiece(piece + begin, tagged, out.get());
             begin += part + 1;
         }
     }
     if (reader.Failed()) ok = false;
-    std::fclose(in);
-    if (std::fclose(out) != 0) ok = false;
+    in.reset();
+    if (std::fclose(out.release()) != 0) ok = false;
     return ok ? 1000000.0 : 0.0;
 }
 
