@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "api/config.h"
 #include "lexicon/bigram.h"
@@ -93,8 +94,56 @@ std::string ProblemText(LoadProblem problem) {
     }
 }
 
-// Why a loader refused `path`: missing, unreadable, or damaged (with its size).
-LoadIssue Diagnose(const std::string& path, const char* what) {
+// The binary formats whose size follows from their header.
+enum class Shape { kOther, kTagTable, kBigram, kUnigram, kContext, kAutomaton };
+
+int64_t Int32At(const std::vector<uint8_t>& b, size_t offset) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v |= static_cast<uint32_t>(b[offset + i]) << (8 * i);
+    return static_cast<int32_t>(v);
+}
+
+// What is wrong with the size of a file of `shape`; empty when the size is
+// what its header says (or the shape has no such rule).
+std::string SizeProblem(const std::vector<uint8_t>& b, Shape shape) {
+    const size_t headerBytes = shape == Shape::kUnigram ? 12 : shape == Shape::kContext ? 1 : 8;
+    if (shape == Shape::kOther) return std::string();
+    if (b.size() < headerBytes) return "size " + std::to_string(b.size()) + " is shorter than its header";
+    int64_t expected = 0;
+    int64_t a = 0, c = 0;
+    switch (shape) {
+        case Shape::kTagTable:
+        case Shape::kBigram:
+            a = Int32At(b, 0);
+            c = Int32At(b, 4);
+            expected = 8 + 8 * a + 8 * c;
+            break;
+        case Shape::kUnigram:
+            a = Int32At(b, 4) + 1;
+            expected = 12 + 4 * a;
+            break;
+        case Shape::kContext:
+            a = b[0];
+            expected = 1 + 4 + 4 * a + 4 * a * a;
+            break;
+        case Shape::kAutomaton:
+            a = Int32At(b, 0);
+            c = Int32At(b, 4);
+            expected = 8 + 8 * c + 4 * c * a;
+            break;
+        case Shape::kOther:
+            break;
+    }
+    if (a < 0 || c < 0) return "its header holds a negative count";
+    if (expected != static_cast<int64_t>(b.size())) {
+        return "size " + std::to_string(b.size()) + " does not match its header (" +
+               std::to_string(expected) + " bytes)";
+    }
+    return std::string();
+}
+
+// Why a loader refused `path`: missing, unreadable, or damaged (and how).
+LoadIssue Diagnose(const std::string& path, const char* what, Shape shape = Shape::kOther) {
     LoadIssue issue;
     issue.file = path;
     struct stat info {};
@@ -104,16 +153,17 @@ LoadIssue Diagnose(const std::string& path, const char* what) {
         issue.reason = ProblemText(issue.problem);
         return issue;
     }
-    std::FILE* file = S_ISREG(info.st_mode) ? std::fopen(path.c_str(), "rb") : nullptr;
-    if (file == nullptr) {
+    std::vector<uint8_t> bytes;
+    if (!S_ISREG(info.st_mode) || !ReadFileBytes(path.c_str(), &bytes)) {
         issue.problem = LoadProblem::kUnreadable;
         issue.reason = S_ISREG(info.st_mode) ? "unreadable" : "unreadable: not a regular file";
         return issue;
     }
-    std::fclose(file);
     issue.problem = LoadProblem::kDamaged;
-    issue.reason = "damaged: " + std::to_string(static_cast<long long>(info.st_size)) +
-                   " bytes that are not a valid " + what;
+    const std::string size = SizeProblem(bytes, shape);
+    issue.reason = "damaged: " + (size.empty() ? std::to_string(bytes.size()) +
+                                                     " bytes that are not a valid " + what
+                                               : size);
     return issue;
 }
 
@@ -134,6 +184,14 @@ bool LoadInto(CPOSmap& s, const char* p) { return s.Load(p); }
 bool LoadInto(CFSA& s, const char* p) { return s.Load(p); }
 bool LoadInto(CTrie& s, const char* p) { return s.Load(p); }
 bool LoadInto(CContextStat& s, const char* p) { return s.Load(p, false); }
+
+template <class Store>
+Shape ShapeOf(const Store&) { return Shape::kOther; }
+Shape ShapeOf(const CPOS&) { return Shape::kTagTable; }
+Shape ShapeOf(const CBigram&) { return Shape::kBigram; }
+Shape ShapeOf(const CUnigram&) { return Shape::kUnigram; }
+Shape ShapeOf(const CContextStat&) { return Shape::kContext; }
+Shape ShapeOf(const CFSA&) { return Shape::kAutomaton; }
 
 // The highest part-of-speech code a tag table gives any word (-1: none).
 int HighestTag(const CPOS* table) {
@@ -161,7 +219,7 @@ public:
     bool Required(std::unique_ptr<Store>& slot, const std::string& name, const char* what) {
         const std::string path = PathOf(name);
         auto store = std::make_unique<Store>();
-        if (!LoadInto(*store, path.c_str())) return Fail(Diagnose(path, what));
+        if (!LoadInto(*store, path.c_str())) return Fail(Diagnose(path, what, ShapeOf(*store)));
         slot = std::move(store);
         return true;
     }
@@ -174,7 +232,7 @@ public:
         if (LoadInto(*store, path.c_str())) {
             slot = std::move(store);
         } else {
-            out.warnings.push_back(Diagnose(path, what));
+            out.warnings.push_back(Diagnose(path, what, ShapeOf(*store)));
             out.warnings.back().fileName = name;
         }
     }

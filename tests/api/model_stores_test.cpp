@@ -88,7 +88,15 @@ TEST_F(ModelStoresTest, FailureNamesTheFileAndTheReason) {
          [](const TestDataDir& d, const std::string& f) {
              ASSERT_TRUE(d.TruncateDataFile(f, 5));
          },
-         LoadProblem::kDamaged, "damaged: 5 bytes"},
+         LoadProblem::kDamaged, "damaged: size 5 is shorter than its header"},
+        {"file shorter than its header says", "nr.ctx",
+         [](const TestDataDir& d, const std::string& f) {
+             ASSERT_TRUE(d.TruncateDataFile(f, 2 * 23 + 1));
+         },
+         LoadProblem::kDamaged, "damaged: size 47 does not match its header (2213 bytes)"},
+        {"charset of the wrong size", "charset.type",
+         [](const TestDataDir& d, const std::string& f) { ASSERT_TRUE(d.TruncateDataFile(f, 9)); },
+         LoadProblem::kDamaged, "damaged: 9 bytes that are not a valid character type table"},
         {"empty tag map", "PKU.map",
          [](const TestDataDir& d, const std::string& f) { ASSERT_TRUE(d.TruncateDataFile(f, 0)); },
          LoadProblem::kTagMapIncomplete, "damaged: names 0 tag codes but the model uses codes up to 41"},
