@@ -55,9 +55,8 @@ void ModelStores::ReleaseSecondPart() {
     nameAutomaton.reset();
 }
 
-CPOSmap** ModelStores::TagMapTable() {
+void ModelStores::IndexTagMaps() {
     for (int i = 0; i < kTagMapCount; ++i) tagMapTable[i] = tagMaps[i].get();
-    return tagMapTable.data();
 }
 
 bool ReadModelConfig(const std::string& baseDir, ModelConfig& config) {
@@ -335,7 +334,10 @@ LoadResult LoadStores(const ModelConfig& config, const LoadOptions& options) {
         load.Optional(model->granDict, model_file::kGranDict, "dictionary");
         load.Optional(model->granTags, model_file::kGranTags, "tag table");
     }
-    if (LoadRequiredStores(config, load, *model)) result.model = std::move(model);
+    if (LoadRequiredStores(config, load, *model)) {
+        model->IndexTagMaps();
+        result.model = std::move(model);
+    }
     WriteLoadLog(options.logPath, result);
     return result;
 }
