@@ -73,7 +73,11 @@ std::string WorkingDirectory() {
 }
 
 void SetBasePath(const char* path) {
-    BasePath().Assign(path != nullptr ? std::string(path).c_str() : WorkingDirectory().c_str());
+    if (path != nullptr) {
+        BasePath().Assign(path);
+        return;
+    }
+    BasePath().Assign(WorkingDirectory().c_str());
 }
 
 // Reads Configure.xml into `config` and the process-wide settings and opens

@@ -25,7 +25,7 @@ struct ProcessState {
     bool initialised = false;
 
     // The stores, owned from MORVEXA_Init to MORVEXA_Exit; engines only
-    // borrow them. Null while not initialised.
+    // borrow them. Null until MORVEXA_Init has loaded a model.
     std::unique_ptr<ModelStores> model;
 
     std::unique_ptr<CMainSystem> mainEngine;
