@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "lexicon/char_code.h"
 #include "lexicon/charset.h"
@@ -189,10 +190,14 @@ CPreProcess::CPreProcess(const CCharset& charsetTable, const CPDAT& dictionary,
                          const SpecialWordIds& specialIds)
     : charset(charsetTable),
       coreDict(dictionary),
-      ids(specialIds),
-      matchIds(new int32_t[kInitialMatchCapacity]()),
-      matchLengths(new int32_t[kInitialMatchCapacity]()),
-      matchCapacity(kInitialMatchCapacity) {}
+      ids(specialIds) {
+    // Both arrays or neither: a failed second allocation must not leak the first.
+    std::unique_ptr<int32_t[]> idBuffer(new int32_t[kInitialMatchCapacity]());
+    std::unique_ptr<int32_t[]> lengthBuffer(new int32_t[kInitialMatchCapacity]());
+    matchIds = idBuffer.release();
+    matchLengths = lengthBuffer.release();
+    matchCapacity = kInitialMatchCapacity;
+}
 
 CPreProcess::~CPreProcess() {
     delete[] matchIds;
