@@ -82,11 +82,14 @@ struct SegmentStores {
     morvexa::CPDAT dict;
     morvexa::CUnigram unigram;
     morvexa::CBigram bigram;
+    morvexa::SpecialWordIds ids;
 
     bool Load(const std::string& dataDir) {
         namespace file = morvexa::model_file;
         return charset.Load((dataDir + file::kCharset).c_str()) &&
                dict.Load((dataDir + file::kCoreDict).c_str()) &&
+               morvexa::LookupSpecialWordIds([this](const char* w) { return dict.Lookup(w); },
+                                             ids) &&
                unigram.Load((dataDir + file::kUnigram).c_str()) &&
                bigram.Load((dataDir + file::kBigram).c_str());
     }
@@ -95,7 +98,7 @@ struct SegmentStores {
 std::unique_ptr<SegmentStores> g_stores;
 
 void BM_SegmentOnly(benchmark::State& state) {
-    morvexa::CPreProcess pre(g_stores->charset, g_stores->dict);
+    morvexa::CPreProcess pre(g_stores->charset, g_stores->dict, g_stores->ids);
     morvexa::CSegment segment(g_stores->unigram, g_stores->bigram);
     int64_t words = 0;
     for (auto _ : state) {

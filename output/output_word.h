@@ -11,6 +11,7 @@
 namespace morvexa {
 
 class CTrie;
+struct SpecialWordIds;
 
 struct OutputWord {
     int32_t span = 1;       // items joined into this word
@@ -27,9 +28,10 @@ struct OutputWord {
 // userWords: whether a user-dictionary match counts as a user word (tag and
 // id) or only joins items. Marks items[b] as the walk prescribes (101 on a
 // user word; the number placeholder id and the numeral tag kTagNumeral on a
-// reduplication).
+// reduplication). `ids` are the special word ids of the core dictionary the
+// items come from.
 OutputWord TakeOutputWord(const char* sentence, WordItem* items, int32_t count, int32_t b,
-                          CTrie* userDict, bool userWords);
+                          CTrie* userDict, bool userWords, const SpecialWordIds& ids);
 
 }  // namespace morvexa
 

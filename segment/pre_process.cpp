@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "lexicon/char_code.h"
 #include "lexicon/charset.h"
 #include "lexicon/model_contract.h"
 #include "lexicon/pdat.h"
-#include "segment/fixed_word_ids.h"
+#include "segment/special_words.h"
 #include "segment/text_predicates.h"
 
 namespace morvexa {
@@ -140,7 +141,7 @@ bool StartsWith(const char* text, const char* prefix) {
 
 // A time or year unit directly after the number atom: joined to it, making a
 // time atom.
-void JoinUnit(const TextReader& reader, const FixedWordIds& ids, WordItem& atom) {
+void JoinUnit(const TextReader& reader, const SpecialWordIds& ids, WordItem& atom) {
     const char* text = reader.Text();
     const int32_t end = atom.end;
     const CharInfo unit = reader.At(end);
@@ -166,7 +167,7 @@ void JoinUnit(const TextReader& reader, const FixedWordIds& ids, WordItem& atom)
     }
 }
 
-WordItem SentenceBeginItem(const FixedWordIds& ids) {
+WordItem SentenceBeginItem(const SpecialWordIds& ids) {
     WordItem item;
     item.wordId = ids.sentenceBegin;
     item.start = 0;
@@ -175,7 +176,7 @@ WordItem SentenceBeginItem(const FixedWordIds& ids) {
     return item;
 }
 
-WordItem SentenceEndItem(const FixedWordIds& ids, int32_t length) {
+WordItem SentenceEndItem(const SpecialWordIds& ids, int32_t length) {
     WordItem item;
     item.wordId = ids.sentenceEnd;
     item.start = length;
@@ -200,17 +201,23 @@ int32_t GetCharCode(const char* text, int32_t& length) {
     return static_cast<int32_t>(code);
 }
 
-bool StartsNoWord(int32_t wordId, uint8_t mark, const FixedWordIds& ids) {
+bool StartsNoWord(int32_t wordId, uint8_t mark, const SpecialWordIds& ids) {
     return (IsId(wordId, ids.number) && mark != kMarkNumber) || IsId(wordId, ids.timeWord) ||
            IsId(wordId, ids.stringWord) || IsWordlessClass(mark);
 }
 
-CPreProcess::CPreProcess(const CCharset& charsetTable, const CPDAT& dictionary)
+CPreProcess::CPreProcess(const CCharset& charsetTable, const CPDAT& dictionary,
+                         const SpecialWordIds& specialIds)
     : charset(charsetTable),
       coreDict(dictionary),
-      matchIds(new int32_t[kInitialMatchCapacity]()),
-      matchLengths(new int32_t[kInitialMatchCapacity]()),
-      matchCapacity(kInitialMatchCapacity) {}
+      ids(specialIds) {
+    // Both arrays or neither: a failed second allocation must not leak the first.
+    std::unique_ptr<int32_t[]> idBuffer(new int32_t[kInitialMatchCapacity]());
+    std::unique_ptr<int32_t[]> lengthBuffer(new int32_t[kInitialMatchCapacity]());
+    matchIds = idBuffer.release();
+    matchLengths = lengthBuffer.release();
+    matchCapacity = kInitialMatchCapacity;
+}
 
 CPreProcess::~CPreProcess() {
     delete[] matchIds;
@@ -218,7 +225,6 @@ CPreProcess::~CPreProcess() {
 }
 
 const char* CPreProcess::Atomize(const char* text) {
-    const FixedWordIds ids = FixedIds();
     const TextReader reader(text, static_cast<int32_t>(kMaxSentenceBytes), charset);
 
     atomStore.clear();
@@ -384,7 +390,6 @@ const char* CPreProcess::BuildLattice(const char* text) {
 }
 
 void CPreProcess::BuildColumns(const char* text) {
-    const FixedWordIds ids = FixedIds();
     const WordItem& endItem = atoms[atomCount - 1];
     const int32_t sentenceLength = endItem.start;
     columnCount = sentenceLength + 2;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "segment/special_words.h"
 #include "segment/word_item.h"
 
 namespace morvexa {
@@ -21,7 +22,6 @@ class CPDAT;
 // first * 256 + second, length 2.
 int32_t GetCharCode(const char* text, int32_t& length);
 
-struct FixedWordIds;
 
 // The lattice's rule for where dictionary words may start: an atom with the
 // given word id and mark byte starts none when it is a placeholder (a number
@@ -29,12 +29,13 @@ struct FixedWordIds;
 // starts no word (punctuation, sentence ends, inner marks, dashes, line
 // ends). A numeral run that stayed a number starts words ("一个"). The
 // trainer counts multi-atom words under the same rule.
-bool StartsNoWord(int32_t wordId, uint8_t mark, const FixedWordIds& ids);
+bool StartsNoWord(int32_t wordId, uint8_t mark, const SpecialWordIds& ids);
 
 class CPreProcess {
 public:
-    // Non-owning references; both must outlive the pre-processor.
-    CPreProcess(const CCharset& charset, const CPDAT& coreDict);
+    // Non-owning references; both must outlive the pre-processor. `ids` are
+    // the special word ids of coreDict (copied).
+    CPreProcess(const CCharset& charset, const CPDAT& coreDict, const SpecialWordIds& ids);
     virtual ~CPreProcess();
     CPreProcess(const CPreProcess&) = delete;
     CPreProcess& operator=(const CPreProcess&) = delete;
@@ -71,6 +72,7 @@ private:
 
     const CCharset& charset;
     const CPDAT& coreDict;
+    const SpecialWordIds ids;
 
     // Prefix-search results, kept across sentences (CPDAT enlarges them).
     int32_t* matchIds = nullptr;

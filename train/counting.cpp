@@ -37,7 +37,7 @@ ModelCounts CountCorpus(const std::vector<const CorpusParagraph*>& paragraphs,
     counts.roleCounts.resize(wordCount);
     counts.tagTransitions.assign(kTagCount * kTagCount, 0);
     counts.roleTransitions.assign(kRoleCount * kRoleCount, 0);
-    CPreProcess pre(charset, *dict.dict);
+    CPreProcess pre(charset, *dict.dict, dict.ids);
     for (const CorpusParagraph* p : paragraphs) {
         ++tally->paragraphs;
         tally->corpusWords += static_cast<int64_t>(p->words.size());

@@ -22,7 +22,7 @@ constexpr int64_t kWhiteSpaceCount = 1;
 
 // Special words: present with a frequency and tag candidates even when the
 // corpus never shows them; sentence begin and end with exactly one.
-void SpecialWordFloors(const FixedWordIds& ids, int64_t givenNames, ModelCounts* c) {
+void SpecialWordFloors(const SpecialWordIds& ids, int64_t givenNames, ModelCounts* c) {
     auto& tags = c->tagCounts;
     auto& roles = c->roleCounts;
     tags[ids.sentenceBegin] = {{kTagBegin, std::max<int64_t>(1, c->unigram[ids.sentenceBegin])}};

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "segment/fixed_word_ids.h"
+#include "segment/special_words.h"
 #include "train/counting.h"
 
 namespace morvexa {
@@ -19,7 +19,7 @@ class CPDAT;
 // What the floors read besides the counts.
 struct FloorInputs {
     const CPDAT* dict = nullptr;
-    FixedWordIds ids;
+    SpecialWordIds ids;
     const std::vector<uint8_t>* classes = nullptr;          // class of every character code
     const std::set<std::string>* nameCharacters = nullptr;  // characters no corpus word is
     const std::set<std::string>* supplementary = nullptr;   // supplementary lexicon words

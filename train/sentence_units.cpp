@@ -11,7 +11,7 @@
 namespace morvexa {
 namespace {
 
-uint8_t PlaceholderTag(int32_t id, const FixedWordIds& ids, uint8_t fallback) {
+uint8_t PlaceholderTag(int32_t id, const SpecialWordIds& ids, uint8_t fallback) {
     if (id == ids.number) return kTagNumeral;
     if (id == ids.timeWord) return kTagTime;
     if (id == ids.dash) return kTagDash;
@@ -69,7 +69,7 @@ std::vector<Unit> SentenceUnits(const CorpusParagraph& p, const std::string& tex
         if (vocabulary != nullptr) {
             const std::string atomText = text.substr(a.start, a.end - a.start);
             const bool number = a.id == ctx.ids.number, time = a.id == ctx.ids.timeWord;
-            const FixedWordIds& ids = ctx.ids;
+            const SpecialWordIds& ids = ctx.ids;
             const bool special = a.id == ids.stringWord || a.id == ids.dash ||
                                  a.id == ids.openDoubleQuote || a.id == ids.closeDoubleQuote ||
                                  a.id == ids.openSingleQuote || a.id == ids.closeSingleQuote;

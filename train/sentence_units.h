@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "lexicon/model_contract.h"
-#include "segment/fixed_word_ids.h"
+#include "segment/special_words.h"
 #include "train/corpus_reader.h"
 #include "train/name_parts.h"
 
@@ -44,7 +44,7 @@ struct Unit {
 // text of every id.
 struct UnitDictionary {
     const CPDAT* dict = nullptr;
-    FixedWordIds ids;
+    SpecialWordIds ids;
     const std::vector<std::string>* wordText = nullptr;  // id -> text
 };
 

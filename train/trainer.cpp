@@ -8,7 +8,7 @@
 #include "lexicon/charset.h"
 #include "lexicon/model_contract.h"
 #include "lexicon/pdat.h"
-#include "segment/fixed_word_ids.h"
+#include "segment/special_words.h"
 #include "train/charset_design.h"
 #include "train/counting.h"
 #include "train/floors.h"
@@ -19,31 +19,14 @@
 namespace morvexa {
 namespace {
 
-// The trainer runs the engine's pre-processor, which reads the process-wide
-// special-word ids, so it points them at each dictionary it builds. This
-// guard gives the process its own ids back when training ends, so that
-// training leaves an initialised library as it found it. (Training while the
-// library analyses in another thread is not supported.)
-class FixedIdsRestorer {
-public:
-    FixedIdsRestorer() : saved(FixedIds()) {}
-    ~FixedIdsRestorer() { FixedIds() = saved; }
-    FixedIdsRestorer(const FixedIdsRestorer&) = delete;
-    FixedIdsRestorer& operator=(const FixedIdsRestorer&) = delete;
-
-private:
-    const FixedWordIds saved;
-};
-
-// A dictionary of exactly `words` (ids in their order), installed as the
-// process's special words for the pre-processor and described in *view.
+// A dictionary of exactly `words` (ids in their order), described with its
+// special word ids in *view.
 std::unique_ptr<CPDAT> NewDictionary(const std::vector<std::string>& words, UnitDictionary* view) {
     std::unique_ptr<CPDAT> dict(new CPDAT());
     dict->BuildFromExactWords(words, nullptr);
     view->dict = dict.get();
     view->wordText = &words;
-    LookupFixedWordIds([&dict](const char* w) { return dict->Lookup(w); }, view->ids);
-    FixedIds() = view->ids;
+    LookupSpecialWordIds([&dict](const char* w) { return dict->Lookup(w); }, view->ids);
     return dict;
 }
 
@@ -77,7 +60,6 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
 
 bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& baseDir, int firstDay,
                 int lastDay, const TrainOptions& options, TrainSummary* summary, std::string* error) {
-    const FixedIdsRestorer restoreIds;
     *summary = TrainSummary();
     const std::vector<const CorpusParagraph*> paragraphs = SelectDays(all, firstDay, lastDay);
     const std::string dataDir = baseDir + kPathSeparator + kDefaultDataPath;

@@ -39,7 +39,7 @@ std::set<std::string> MissingChineseCharacters(const std::vector<uint8_t>& class
 }  // namespace
 
 std::vector<std::string> FixedModelWords() {
-    std::vector<std::string> words(std::begin(kFixedWords), std::end(kFixedWords));
+    std::vector<std::string> words(std::begin(kSpecialWords), std::end(kSpecialWords));
     for (const char* mark : kFullWidthMarks) words.push_back(mark);
     for (const char* space : kWhiteSpaceWords) words.push_back(space);
     return words;
@@ -51,7 +51,7 @@ Vocabulary CollectVocabulary(const std::vector<const CorpusParagraph*>& paragrap
                              const std::vector<std::string>& supplementaryWords) {
     Vocabulary v;
     std::set<std::string> vocabulary;
-    CPreProcess pre(charset, *boot.dict);
+    CPreProcess pre(charset, *boot.dict, boot.ids);
     for (const CorpusParagraph* p : paragraphs) {
         for (const CorpusWord& w : p->words) CountWord(w.text, &v.statistics);
         const std::string text = ParagraphText(*p);

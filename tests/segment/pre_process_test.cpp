@@ -10,7 +10,7 @@
 #include "lexicon/charset.h"
 #include "lexicon/model_contract.h"
 #include "lexicon/pdat.h"
-#include "segment/fixed_word_ids.h"
+#include "segment/special_words.h"
 
 namespace morvexa {
 namespace {
@@ -97,7 +97,7 @@ const ClassEntry kClasses[] = {
 };
 
 std::vector<std::string> DictionaryWords() {
-    std::vector<std::string> words(kFixedWords, kFixedWords + 15);
+    std::vector<std::string> words(kSpecialWords, kSpecialWords + 15);
     for (const char* w : {kZhong, kGuo, kRen, kMin, kDa, kXue, kSheng, kYi, kShi, kComma,
                           kStop, kQuestion}) {
         words.emplace_back(w);
@@ -119,18 +119,17 @@ protected:
     void SetUp() override {
         dict = std::make_unique<CPDAT>();
         ASSERT_GT(dict->BuildFromWords(DictionaryWords(), nullptr), 0);
-        ASSERT_TRUE(LookupFixedWordIds([&](const char* w) { return dict->Lookup(w); }, ids));
-        FixedIds() = ids;
+        ASSERT_TRUE(LookupSpecialWordIds([&](const char* w) { return dict->Lookup(w); }, ids));
         for (char c = '0'; c <= '9'; ++c) charset.SetClass(static_cast<uint8_t>(c), kClassSign);
         for (char c = 'a'; c <= 'z'; ++c) charset.SetClass(static_cast<uint8_t>(c), kClassLetter);
         for (char c = 'A'; c <= 'Z'; ++c) charset.SetClass(static_cast<uint8_t>(c), kClassLetter);
         for (const ClassEntry& e : kClasses) charset.SetClass(CodeOf(e.ch), e.cls);
-        pre = std::make_unique<CPreProcess>(charset, *dict);
+        pre = std::make_unique<CPreProcess>(charset, *dict, ids);
     }
 
     std::unique_ptr<CPDAT> dict;
     CCharset charset;
-    FixedWordIds ids;
+    SpecialWordIds ids;
     std::unique_ptr<CPreProcess> pre;
 };
 
@@ -151,7 +150,7 @@ struct AtomCase {
 };
 
 int32_t ExpectedId(const AtomCase& c, const ExpectedAtom& a, const CPDAT& dict,
-                   const FixedWordIds& ids) {
+                   const SpecialWordIds& ids) {
     switch (a.kind) {
     case Kind::kWord: {
         const int32_t id = dict.Lookup(a.bytes.c_str());
@@ -179,7 +178,7 @@ int32_t ExpectedId(const AtomCase& c, const ExpectedAtom& a, const CPDAT& dict,
 
 // Atomizes the case's text and checks the atoms of its first sentence, the
 // begin and end items, and that the sentence is exactly the listed atoms.
-void CheckAtoms(CPreProcess& pre, const CPDAT& dict, const FixedWordIds& ids,
+void CheckAtoms(CPreProcess& pre, const CPDAT& dict, const SpecialWordIds& ids,
                 const AtomCase& c) {
     SCOPED_TRACE(c.note);
     const auto text = HeapText(c.text);
@@ -471,11 +470,10 @@ TEST_F(PreProcessTest, SentencesFollowEachOther) {
 // give atoms of at least one character that end inside the text.
 TEST(PreProcessOneByteClasses, AtomsStayWithinTheText) {
     auto dict = std::make_unique<CPDAT>();
-    std::vector<std::string> words(kFixedWords, kFixedWords + 15);
+    std::vector<std::string> words(kSpecialWords, kSpecialWords + 15);
     ASSERT_GT(dict->BuildFromWords(words, nullptr), 0);
-    FixedWordIds ids;
-    ASSERT_TRUE(LookupFixedWordIds([&](const char* w) { return dict->Lookup(w); }, ids));
-    FixedIds() = ids;
+    SpecialWordIds ids;
+    ASSERT_TRUE(LookupSpecialWordIds([&](const char* w) { return dict->Lookup(w); }, ids));
     CCharset charset;
     for (char c = '0'; c <= '9'; ++c) charset.SetClass(static_cast<uint8_t>(c), kClassSign);
     charset.SetClass(CodeOf(kYi), kClassNumeral);
@@ -484,7 +482,7 @@ TEST(PreProcessOneByteClasses, AtomsStayWithinTheText) {
         {"n", kClassFillerTimeUnit}, {"p", kClassFraction},      {"q", kClassFractionOf},
         {"u", kClassDateUnit},       {"Y", kClassYear},          {"z", kClassMinuteStop}};
     for (const ClassEntry& e : oneByte) charset.SetClass(CodeOf(e.ch), e.cls);
-    CPreProcess pre(charset, *dict);
+    CPreProcess pre(charset, *dict, ids);
 
     // 一 is a dictionary word (one of the special words): alone it takes its id.
     const AtomCase cases[] = {

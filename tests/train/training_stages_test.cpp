@@ -15,7 +15,7 @@
 #include "lexicon/charset.h"
 #include "lexicon/model_contract.h"
 #include "lexicon/pdat.h"
-#include "segment/fixed_word_ids.h"
+#include "segment/special_words.h"
 #include "support/scratch_file.h"
 #include "support/test_data_dir.h"
 #include "tagging/fsa.h"
@@ -51,27 +51,20 @@ CorpusParagraph Paragraph(const std::string& utf8Line) {
     return p;
 }
 
-// The stages install their dictionaries as the process's special words;
-// every test gets the process's own back.
 class StageTest : public ::testing::Test {
 protected:
-    void SetUp() override { saved = FixedIds(); }
-    void TearDown() override { FixedIds() = saved; }
-
-    // A dictionary of `words` installed as the stages' would be.
+    // A dictionary of `words` with its special word ids, as the stages build one.
     void Install(const std::vector<std::string>& words) {
         wordText = words;
         dict = std::make_unique<CPDAT>();
         dict->BuildFromExactWords(wordText, nullptr);
         view.dict = dict.get();
         view.wordText = &wordText;
-        LookupFixedWordIds([this](const char* w) { return dict->Lookup(w); }, view.ids);
-        FixedIds() = view.ids;
+        LookupSpecialWordIds([this](const char* w) { return dict->Lookup(w); }, view.ids);
     }
 
     int32_t Id(const std::string& utf8) const { return dict->Lookup(Gbk(utf8).c_str()); }
 
-    FixedWordIds saved;
     std::vector<std::string> wordText;
     std::unique_ptr<CPDAT> dict;
     UnitDictionary view;
