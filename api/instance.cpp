@@ -9,6 +9,7 @@
 
 #include "api/main_system.h"
 #include "api/state.h"
+#include "lexicon/text_file.h"
 #include "morvexa.h"
 
 namespace morvexa {
@@ -140,9 +141,11 @@ CMORVEXA30& CMORVEXA30::operator=(const CMORVEXA30& other) {
 bool CMORVEXA30::FileProcess(const char* source, const char* result, int tagged) {
     CMainSystem* engine = SlotEngine(slot);
     if (engine == nullptr) return false;
-    // Whether the files could be opened is not reported here.
+    // Whether the files could be opened is not reported here; a result that
+    // is the source itself is refused (and logged) by the engine and reported.
+    const bool intoItself = IsSameFile(source, result);
     engine->FileProcess(source, result, tagged);
-    return true;
+    return !intoItself;
 }
 
 const char* CMORVEXA30::ParagraphProcess(const char* text, int tagged) {

@@ -1,6 +1,9 @@
 // The analysis engine: construction, the sentence loop and the analyses.
 #include "api/main_system.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +14,7 @@
 
 #include "api/logs.h"
 #include "api/state.h"
+#include "lexicon/text_file.h"
 #include "lexicon/trie.h"
 #include "lexicon/unigram.h"
 #include "output/line_pieces.h"
@@ -27,6 +31,14 @@ namespace {
 constexpr size_t kInitialResultBytes = 10240;
 constexpr size_t kInitialRecords = 2048;
 constexpr size_t kInitialWords = 2048;
+// A result buffer is sized for the whole text up front only up to this many
+// bytes; beyond it the buffer grows as the result is written, so a huge text
+// costs what its result needs rather than a multiple of the text.
+constexpr size_t kMaxUpFrontBytes = size_t{1} << 20;
+// A buffer that an unusually large text made both larger than this many bytes
+// and more than kShrinkRatio times what the last analysis needed is given back.
+constexpr size_t kShrinkAboveBytes = size_t{4} << 20;
+constexpr size_t kShrinkRatio = 8;
 constexpr uint8_t kPosDefaultTag = 21;
 constexpr uint8_t kRoleDefaultTag = 22;
 constexpr uint8_t kFieldMark = kMarkPersonName;  // 102: field words are reported as marked
@@ -50,6 +62,21 @@ bool GrowTo(T*& buffer, size_t& capacity, size_t needed) {
     std::memset(static_cast<void*>(buffer + kept), 0, (needed - kept) * sizeof(T));
     capacity = needed;
     return true;
+}
+
+// Gives back the memory of a buffer far larger than `needed` elements (never
+// below `floor`); keeps it as it is when the smaller block cannot be had.
+template <class T>
+void ShrinkIfOversized(T*& buffer, size_t& capacity, size_t needed, size_t floor) {
+    const size_t target = needed > floor ? needed : floor;
+    if (buffer == nullptr || capacity * sizeof(T) <= kShrinkAboveBytes ||
+        capacity / kShrinkRatio <= target) {
+        return;
+    }
+    void* shrunk = std::realloc(buffer, target * sizeof(T));
+    if (shrunk == nullptr) return;
+    buffer = static_cast<T*>(shrunk);
+    capacity = target;
 }
 
 // Amortised growth for writes of unknown total size.
@@ -173,9 +200,9 @@ const char* CMainSystem::AnalyseSentence(const char* sentence, bool posTags, int
 }
 
 template <class Emit>
-void CMainSystem::AnalyseSentences(const char* text, size_t n, bool posTags, Emit emit) {
-    // Room for ordinary texts up front; every write still grows what it needs.
-    if (2 * wordCapacity < n) GrowTo(words, wordCapacity, n / 2 + 1024);
+void CMainSystem::AnalyseSentences(const char* text, bool posTags, Emit emit) {
+    // Sentences are at most kMaxSentenceBytes long (segment/pre_process.h),
+    // so the working buffers of one sentence stay small whatever the text.
     const char* p = text;
     while (p != nullptr && *p != '\0') {
         int32_t count = 0;
@@ -200,10 +227,12 @@ const char* CMainSystem::AnalyseText(const char* text, int tagged) {
     outputTruncated = false;
     if (text == nullptr) return resultText;
     const size_t n = std::strlen(text);
-    if (n <= SIZE_MAX / 6 && resultCapacity < 6 * n) GrowTo(resultText, resultCapacity, 6 * n);
-    AnalyseSentences(text, n, tagged != 0, [&](const char* sentence, int32_t count) {
+    const size_t upFront = n < kMaxUpFrontBytes / 6 ? 6 * n : kMaxUpFrontBytes;
+    if (resultCapacity < upFront) GrowTo(resultText, resultCapacity, upFront);
+    AnalyseSentences(text, tagged != 0, [&](const char* sentence, int32_t count) {
         AppendResultText(sentence, words, count, tagged);
     });
+    ShrinkIfOversized(resultText, resultCapacity, resultLength + 1, kInitialResultBytes);
     return resultText;
 }
 
@@ -215,10 +244,13 @@ int32_t CMainSystem::ParagraphProcessA(const char* text) {
     const size_t n = std::strlen(text);
     // Record starts are int32 byte offsets.
     if (n > static_cast<size_t>(INT32_MAX)) return 0;
-    if (2 * recordCapacity < n) GrowTo(records, recordCapacity, n / 2 + 1024);
-    AnalyseSentences(text, n, true, [&](const char* sentence, int32_t count) {
+    const size_t upFront = n / 2 + 1024;
+    const size_t upFrontCap = kMaxUpFrontBytes / sizeof(WordResult);
+    if (recordCapacity < upFront) GrowTo(records, recordCapacity, std::min(upFront, upFrontCap));
+    AnalyseSentences(text, true, [&](const char* sentence, int32_t count) {
         AppendResultRecords(sentence, words, count, static_cast<int32_t>(sentence - text));
     });
+    ShrinkIfOversized(records, recordCapacity, static_cast<size_t>(recordCount), kInitialRecords);
     return recordCount;
 }
 
@@ -232,8 +264,20 @@ double CMainSystem::FileProcess(const char* source, const char* result, int tagg
     if (source == nullptr || result == nullptr) return 0.0;
     // One dictionary state for the whole file.
     std::shared_lock<PreferWriterLock> dictionaryHeld(UserDictLock());
+    // Opening the result empties it: a result that is the source (under any
+    // name) would lose the text, and a source that cannot be read must not
+    // cost an existing result file.
+    if (IsSameFile(source, result)) {
+        RunLog("Cannot analyse file %s into itself (%s).\n", source, result);
+        return 0.0;
+    }
     std::FILE* in = std::fopen(source, "rb");
     if (in == nullptr) return 0.0;
+    struct stat sourceStatus;
+    if (::fstat(::fileno(in), &sourceStatus) != 0 || S_ISDIR(sourceStatus.st_mode)) {
+        std::fclose(in);
+        return 0.0;
+    }
     std::FILE* out = std::fopen(result, "wb");
     if (out == nullptr) {
         std::fclose(in);
