@@ -10,6 +10,7 @@
 #include <mutex>
 #include <new>
 #include <shared_mutex>
+#include <vector>
 
 #include "api/config.h"
 #include "api/logs.h"
@@ -57,7 +58,12 @@ extern "C" MORVEXA_API int MORVEXA_ImportUserDict(const char* path) {
     // current one stays in place if either fails.
     std::unique_ptr<CTrie> imported(new (std::nothrow) CTrie());
     if (imported == nullptr) return 0;
-    const int32_t words = path != nullptr ? imported->Import(path) : 0;
+    std::vector<int32_t> overlongLines;
+    const int32_t words = path != nullptr ? imported->Import(path, &overlongLines) : 0;
+    for (int32_t line : overlongLines) {
+        RunLog("User dictionary %s: line %d is longer than %d bytes and was not imported.\n",
+               path, static_cast<int>(line), static_cast<int>(CTrie::kMaxImportLineBytes));
+    }
     if (words <= 0) {
         RunLog("Cannot Open user dictionary txt %s.\n", path != nullptr ? path : "");
         return 0;
