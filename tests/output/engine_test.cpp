@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "api/main_system.h"
+#include "api/state.h"
 #include "morvexa.h"
 #include "support/test_data_dir.h"
 
@@ -185,6 +187,60 @@ TEST_F(EngineTest, UnusualTextsAreAnalysedWhole) {
         const auto records = Records(c.text);
         ExpectRecordsCover(c.text, records);
     }
+}
+
+TEST_F(EngineTest, SentencesLongerThanTheLimitAreAnalysedInPieces) {
+    Init();
+    const std::string chinese = Repeat(sentence, 1000);  // 12000 bytes, two per character
+    const struct {
+        const char* name;
+        std::string text;
+        size_t firstPiece;
+    } cases[] = {
+        {"a character across byte 10239", chinese, 10238},
+        {"a character boundary at byte 10239", "x" + chinese, 10239},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string first = c.text.substr(0, c.firstPiece);
+        const std::string rest = c.text.substr(c.firstPiece);
+        for (int tagged : {0, 1}) {
+            const std::string expected = std::string(MORVEXA_ParagraphProcess(first.c_str(), tagged)) +
+                                         MORVEXA_ParagraphProcess(rest.c_str(), tagged);
+            EXPECT_EQ(MORVEXA_ParagraphProcess(c.text.c_str(), tagged), expected);
+            CMORVEXA30 instance;
+            const char* ofInstance = instance.ParagraphProcess(c.text.c_str(), tagged);
+            ASSERT_NE(ofInstance, nullptr);
+            EXPECT_EQ(ofInstance, expected);
+        }
+        std::vector<WordResult> expected = Records(first);
+        for (WordResult r : Records(rest)) {
+            r.start += static_cast<int32_t>(c.firstPiece);
+            expected.push_back(r);
+        }
+        const std::vector<WordResult> records = Records(c.text);
+        ASSERT_EQ(records.size(), expected.size());
+        for (size_t i = 0; i < records.size(); ++i) {
+            EXPECT_EQ(records[i].start, expected[i].start) << i;
+            EXPECT_EQ(records[i].length, expected[i].length) << i;
+            EXPECT_STREQ(records[i].tag, expected[i].tag) << i;
+        }
+    }
+}
+
+TEST_F(EngineTest, BuffersOfAnUnusuallyLargeTextAreGivenBack) {
+    Init();
+    const morvexa::CMainSystem& engine = *morvexa::State().mainEngine;
+    const std::string large = Repeat(sentence + kWordDe, 5 * 1024 * 1024 / 14 + 1);
+    MORVEXA_ParagraphProcess(large.c_str(), 1);
+    EXPECT_GT(engine.ResultCapacity(), size_t{5} << 20);
+    EXPECT_EQ(StripResult(MORVEXA_ParagraphProcess(sentence.c_str(), 1)), sentence);
+    EXPECT_LT(engine.ResultCapacity(), size_t{1} << 20);
+
+    ASSERT_FALSE(Records(large).empty());
+    EXPECT_GT(engine.RecordCapacity() * sizeof(WordResult), size_t{5} << 20);
+    ExpectRecordsCover(sentence, Records(sentence));
+    EXPECT_LT(engine.RecordCapacity() * sizeof(WordResult), size_t{1} << 20);
 }
 
 // Roles 1 and 2 on the first two words make the automaton join them into a
