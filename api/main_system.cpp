@@ -35,10 +35,7 @@ constexpr size_t kInitialWords = 2048;
 // bytes; beyond it the buffer grows as the result is written, so a huge text
 // costs what its result needs rather than a multiple of the text.
 constexpr size_t kMaxUpFrontBytes = size_t{1} << 20;
-// A buffer that an unusually large text made both larger than this many bytes
-// and more than kShrinkRatio times what the last analysis needed is given back.
-constexpr size_t kShrinkAboveBytes = size_t{4} << 20;
-constexpr size_t kShrinkRatio = 8;
+
 constexpr uint8_t kPosDefaultTag = 21;
 constexpr uint8_t kRoleDefaultTag = 22;
 constexpr uint8_t kFieldMark = kMarkPersonName;  // 102: field words are reported as marked

@@ -70,8 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (added != 0 && trie.Contains(word.c_str()) < 0) Violation("added word not found", text);
         if (line.size() % 3 == 0) {
             MORVEXA_DelUsrWord(word.c_str());
-            if (added != 0 && trie.Delete(word.c_str()) < 0) Violation("added word not deleted", text);
-            if (trie.Contains(word.c_str()) >= 0) Violation("deleted word still found", text);
+            if (added != 0) {
+                if (trie.Delete(word.c_str()) < 0) Violation("added word not deleted", text);
+                if (trie.Contains(word.c_str()) >= 0) Violation("deleted word still found", text);
+            }
         }
     }
     MORVEXA_SaveTheUsrDic();

@@ -183,7 +183,7 @@ TEST(FileBytesTest, FailedSaveLeavesThePreviousFileByteForByte) {
 
 TEST(FileBytesTest, SameFileThroughLinksAndOtherSpellings) {
     ScratchFile file(".txt");
-    ScratchFile other(".txt");
+    ScratchFile other(".other.txt");
     ScratchFile hardLink(".lnk");
     ASSERT_TRUE(WriteText(file.path(), "x"));
     ASSERT_TRUE(WriteText(other.path(), "x"));

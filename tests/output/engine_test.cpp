@@ -32,6 +32,17 @@ std::string StripResult(const std::string& result) {
     return text;
 }
 
+// Where two long results first differ, with some bytes of each from there;
+// empty when they are equal.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+    if (a == b) return "";
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    const size_t from = i > 20 ? i - 20 : 0;
+    return "byte " + std::to_string(i) + " of " + std::to_string(a.size()) + " and " +
+           std::to_string(b.size()) + ": [" + a.substr(from, 60) + "] vs [" + b.substr(from, 60) + "]";
+}
+
 std::string Repeat(const std::string& piece, size_t times) {
     std::string text;
     text.reserve(piece.size() * times);
@@ -205,13 +216,13 @@ TEST_F(EngineTest, SentencesLongerThanTheLimitAreAnalysedInPieces) {
         const std::string first = c.text.substr(0, c.firstPiece);
         const std::string rest = c.text.substr(c.firstPiece);
         for (int tagged : {0, 1}) {
-            const std::string expected = std::string(MORVEXA_ParagraphProcess(first.c_str(), tagged)) +
-                                         MORVEXA_ParagraphProcess(rest.c_str(), tagged);
-            EXPECT_EQ(MORVEXA_ParagraphProcess(c.text.c_str(), tagged), expected);
+            std::string expected = MORVEXA_ParagraphProcess(first.c_str(), tagged);
+            expected += MORVEXA_ParagraphProcess(rest.c_str(), tagged);
+            EXPECT_EQ(FirstDifference(MORVEXA_ParagraphProcess(c.text.c_str(), tagged), expected), "");
             CMORVEXA30 instance;
             const char* ofInstance = instance.ParagraphProcess(c.text.c_str(), tagged);
             ASSERT_NE(ofInstance, nullptr);
-            EXPECT_EQ(ofInstance, expected);
+            EXPECT_EQ(FirstDifference(ofInstance, expected), "");
         }
         std::vector<WordResult> expected = Records(first);
         for (WordResult r : Records(rest)) {
@@ -237,10 +248,14 @@ TEST_F(EngineTest, BuffersOfAnUnusuallyLargeTextAreGivenBack) {
     EXPECT_EQ(StripResult(MORVEXA_ParagraphProcess(sentence.c_str(), 1)), sentence);
     EXPECT_LT(engine.ResultCapacity(), size_t{1} << 20);
 
+    // The record analysis also keeps a copy of its text.
     ASSERT_FALSE(Records(large).empty());
     EXPECT_GT(engine.RecordCapacity() * sizeof(WordResult), size_t{5} << 20);
+    EXPECT_GT(morvexa::State().lastTextCapacity, uint32_t{5} << 20);
     ExpectRecordsCover(sentence, Records(sentence));
     EXPECT_LT(engine.RecordCapacity() * sizeof(WordResult), size_t{1} << 20);
+    EXPECT_LT(morvexa::State().lastTextCapacity, uint32_t{1} << 20);
+    EXPECT_EQ(std::string(morvexa::State().lastText), sentence);
 }
 
 // Roles 1 and 2 on the first two words make the automaton join them into a

@@ -361,7 +361,9 @@ TEST_F(PreProcessTest, OverlongSentencesAreCutBeforeTheCharacterCrossingTheLimit
         ASSERT_GE(pre->atomCount, 3);
         EXPECT_EQ(static_cast<size_t>(pre->atoms[pre->atomCount - 2].end), c.sentenceBytes);
         // The rest is analysed as the next sentence, from a character start.
-        if (*next != '\0') EXPECT_GT(pre->Atomize(next), next);
+        if (*next != '\0') {
+            EXPECT_GT(pre->Atomize(next), next);
+        }
     }
 }
 
