@@ -35,13 +35,13 @@ void RemoveScratchDir() {
 }  // namespace
 
 const std::string& ScratchDir() {
-    static const std::string dir = [] {
-        std::string made = MakeScratchDir();
+    // Never destroyed, so that the exit handler can still read it.
+    static const std::string* dir = [] {
+        const std::string* made = new std::string(MakeScratchDir());
         std::atexit(RemoveScratchDir);
-        if (::chdir(made.c_str()) != 0) std::exit(1);
         return made;
     }();
-    return dir;
+    return *dir;
 }
 
 std::string ShippedModelDir() {

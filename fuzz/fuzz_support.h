@@ -12,8 +12,9 @@
 namespace morvexa_fuzz {
 
 // A folder of this process (in /dev/shm when it can be used, since the targets
-// write and flush files on every input), removed when the process exits. The
-// working directory is moved there, so the debug log lands in it too.
+// write and flush files on every input), removed when the process exits.
+// (MORVEXA_Init writes its debug log into the working directory, which
+// scripts/fuzz.sh sets to a folder of the build.)
 const std::string& ScratchDir();
 
 // The shipped model ($MORVEXA_FUZZ_MODEL overrides it).

@@ -65,12 +65,13 @@ TXT
 rm -rf "$small_model"
 "$build/morvexa" train "$small_corpus" "$small_model" >/dev/null
 export MORVEXA_FUZZ_SMALL_MODEL="$small_model"
-MORVEXA_FUZZ_WRITE_SEEDS="$seeds/model_load_fuzzer" "$build/fuzz/model_load_fuzzer" >/dev/null 2>&1
+MORVEXA_FUZZ_WRITE_SEEDS="$seeds/model_load_fuzzer" "$build/fuzz/model_load_fuzzer" >/dev/null
 
 # --- the runs
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1"
 mkdir -p "$build/artifacts" "$build/logs"
+cd "$build/logs"  # the library's debug log is written to the working directory
 status=0
 for target in $targets; do
   corpus="$build/corpus/$target"
