@@ -76,8 +76,15 @@ status=0
 for target in $targets; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
-  max_len=32768
-  [ "$target" = model_load_fuzzer ] && max_len=70000
+  # Longest input: analysis repeats short texts past the sentence limit
+  # itself, file analysis needs lines over 10239 bytes, the user dictionary
+  # lines over 3071, model loading the 65540-byte character table.
+  case "$target" in
+    analysis_fuzzer) max_len=4096 ;;
+    file_process_fuzzer) max_len=32768 ;;
+    user_dict_fuzzer) max_len=8192 ;;
+    *) max_len=70000 ;;
+  esac
   log="$build/logs/$target.log"
   if "$build/fuzz/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=60 \
       -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
