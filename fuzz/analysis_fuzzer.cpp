@@ -1,8 +1,9 @@
 // Every analysis entry point on the shipped model: the result string with and
 // without tags under each tag set, records (and their copy-out), keywords,
 // the fingerprint and an instance engine. The first byte chooses the tag set
-// and whether the text is repeated past the longest sentence (10239 bytes);
-// the rest is the text (zero bytes read as 'z').
+// (bits 0-1), tags in the instance comparison (bit 3) and whether the text is
+// repeated past the longest sentence, 10239 bytes (bits 4-6 all set); the rest
+// is the text (zero bytes read as 'z').
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -30,9 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const uint8_t mode = data[0];
     std::string text = TextOf(data + 1, size - 1);
-    if ((mode & 4) != 0 && !text.empty()) {
+    // One input in eight is repeated past the sentence limit (long texts are
+    // slow under the sanitizers, so they are kept to a little over it).
+    if ((mode & 0x70) == 0x70 && !text.empty()) {
         const std::string piece = text;
-        while (text.size() < 25000) text += piece;
+        while (text.size() < 12500) text += piece;
     }
 
     CheckUntagged(text, MORVEXA_ParagraphProcess(text.c_str(), 0));

@@ -40,7 +40,7 @@ sentences=(
 )
 i=0
 for text in "${sentences[@]}"; do
-  for mode in 00 05 0a 0f; do
+  for mode in 00 09 72 7b; do
     { printf "\\x$mode"; printf '%s' "$text" | gbk; } > "$seeds/analysis_fuzzer/s$i-$mode"
   done
   { printf '\x01'; printf '%s\n%s' "$text" "$text" | gbk; } > "$seeds/file_process_fuzzer/s$i"
