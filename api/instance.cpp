@@ -10,6 +10,7 @@
 #include "api/guard.h"
 #include "api/main_system.h"
 #include "api/state.h"
+#include "lexicon/text_file.h"
 #include "morvexa.h"
 
 namespace morvexa {
@@ -130,9 +131,12 @@ bool CMORVEXA30::FileProcess(const char* source, const char* result, int tagged)
     return Guarded("CMORVEXA30::FileProcess", false, [&] {
         CMainSystem* engine = SlotEngine(slot);
         if (engine == nullptr) return false;
-        // Whether the files could be opened is not reported here.
+        // Whether the files could be opened is not reported here; a result
+        // that is the source itself is refused (and logged) by the engine and
+        // reported.
+        const bool intoItself = IsSameFile(source, result);
         engine->FileProcess(source, result, tagged);
-        return true;
+        return !intoItself;
     });
 }
 

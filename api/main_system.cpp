@@ -1,6 +1,9 @@
 // The analysis engine: construction, the sentence loop and the analyses.
 #include "api/main_system.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +16,7 @@
 #include "api/state.h"
 #include "lexicon/model_contract.h"
 #include "lexicon/pdat.h"
+#include "lexicon/text_file.h"
 #include "lexicon/trie.h"
 #include "lexicon/unigram.h"
 #include "output/line_pieces.h"
@@ -28,6 +32,11 @@ namespace {
 constexpr size_t kInitialResultBytes = 10240;
 constexpr size_t kInitialRecords = 2048;
 constexpr size_t kInitialWords = 2048;
+// A result buffer is sized for the whole text up front only up to this many
+// bytes; beyond it the buffer grows as the result is written, so a huge text
+// costs what its result needs rather than a multiple of the text.
+constexpr size_t kMaxUpFrontBytes = size_t{1} << 20;
+
 constexpr uint8_t kFieldMark = kMarkRecognisedWord;  // field words are reported as marked
 constexpr uint8_t kGranularityMark = 0;
 
@@ -64,6 +73,23 @@ bool CMainSystem::GrowTo(Buffer<T>& buffer, size_t& capacity, size_t needed) {
     std::memset(static_cast<void*>(buffer.get() + kept), 0, (needed - kept) * sizeof(T));
     capacity = needed;
     return true;
+}
+
+// Gives back the memory of a buffer far larger than `needed` elements (never
+// below `floor`); keeps it as it is when the smaller block cannot be had.
+template <class T>
+void CMainSystem::ShrinkIfOversized(Buffer<T>& buffer, size_t& capacity, size_t needed,
+                                    size_t floor) {
+    const size_t target = needed > floor ? needed : floor;
+    if (buffer == nullptr || capacity * sizeof(T) <= kShrinkAboveBytes ||
+        capacity / kShrinkRatio <= target) {
+        return;
+    }
+    void* shrunk = std::realloc(buffer.get(), target * sizeof(T));
+    if (shrunk == nullptr) return;
+    (void)buffer.release();  // realloc moved or kept it; `shrunk` owns it now
+    buffer.reset(static_cast<T*>(shrunk));
+    capacity = target;
 }
 
 CMainSystem::CMainSystem(CCharset* charset_, CPDAT* coreDict_, CUnigram* unigram_,
@@ -190,9 +216,9 @@ const char* CMainSystem::AnalyseSentence(const char* sentence, bool posTags, int
 }
 
 template <class Emit>
-void CMainSystem::AnalyseSentences(const char* text, size_t n, bool posTags, Emit emit) {
-    // Room for ordinary texts up front; every write still grows what it needs.
-    if (2 * wordCapacity < n) GrowTo(words, wordCapacity, n / 2 + 1024);
+void CMainSystem::AnalyseSentences(const char* text, bool posTags, Emit emit) {
+    // Sentences are at most kMaxSentenceBytes long (segment/pre_process.h),
+    // so the working buffers of one sentence stay small whatever the text.
     const char* p = text;
     while (p != nullptr && *p != '\0') {
         int32_t count = 0;
@@ -217,10 +243,12 @@ const char* CMainSystem::AnalyseText(const char* text, int tagged) {
     outputTruncated = false;
     if (text == nullptr) return resultText.get();
     const size_t n = std::strlen(text);
-    if (n <= SIZE_MAX / 6 && resultCapacity < 6 * n) GrowTo(resultText, resultCapacity, 6 * n);
-    AnalyseSentences(text, n, tagged != 0, [&](const char* sentence, int32_t count) {
+    const size_t upFront = n < kMaxUpFrontBytes / 6 ? 6 * n : kMaxUpFrontBytes;
+    if (resultCapacity < upFront) GrowTo(resultText, resultCapacity, upFront);
+    AnalyseSentences(text, tagged != 0, [&](const char* sentence, int32_t count) {
         AppendResultText(sentence, words.get(), count, tagged);
     });
+    ShrinkIfOversized(resultText, resultCapacity, resultLength + 1, kInitialResultBytes);
     return resultText.get();
 }
 
@@ -232,10 +260,13 @@ int32_t CMainSystem::ParagraphProcessA(const char* text) {
     const size_t n = std::strlen(text);
     // Record starts are int32 byte offsets.
     if (n > static_cast<size_t>(INT32_MAX)) return 0;
-    if (2 * recordCapacity < n) GrowTo(records, recordCapacity, n / 2 + 1024);
-    AnalyseSentences(text, n, true, [&](const char* sentence, int32_t count) {
+    const size_t upFront = n / 2 + 1024;
+    const size_t upFrontCap = kMaxUpFrontBytes / sizeof(WordResult);
+    if (recordCapacity < upFront) GrowTo(records, recordCapacity, std::min(upFront, upFrontCap));
+    AnalyseSentences(text, true, [&](const char* sentence, int32_t count) {
         AppendResultRecords(sentence, words.get(), count, static_cast<int32_t>(sentence - text));
     });
+    ShrinkIfOversized(records, recordCapacity, static_cast<size_t>(recordCount), kInitialRecords);
     return recordCount;
 }
 
@@ -249,12 +280,21 @@ double CMainSystem::FileProcess(const char* source, const char* result, int tagg
     if (source == nullptr || result == nullptr) return 0.0;
     // One dictionary state for the whole file.
     std::shared_lock<PreferWriterLock> dictionaryHeld(UserDictLock());
+    // Opening the result empties it: a result that is the source (under any
+    // name) would lose the text, and a source that cannot be read must not
+    // cost an existing result file.
+    if (IsSameFile(source, result)) {
+        RunLog("Cannot analyse file %s into itself (%s).\n", source, result);
+        return 0.0;
+    }
     // Closed on every way out, an exception under the C interface's guard included.
     struct CloseFile {
         void operator()(std::FILE* file) const { std::fclose(file); }
     };
     std::unique_ptr<std::FILE, CloseFile> in(std::fopen(source, "rb"));
     if (in == nullptr) return 0.0;
+    struct stat sourceStatus;
+    if (::fstat(::fileno(in.get()), &sourceStatus) != 0 || S_ISDIR(sourceStatus.st_mode)) return 0.0;
     std::unique_ptr<std::FILE, CloseFile> out(std::fopen(result, "wb"));
     if (out == nullptr) return 0.0;
     LinePieceReader reader(in.get());

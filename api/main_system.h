@@ -64,7 +64,9 @@ public:
     int32_t ParagraphProcessA(const char* text);
     // Analyses a text file line by line (pieces of at most 10239 bytes, never
     // splitting a GBK character) into a result file. 1000000.0 on success,
-    // 0.0 when either file cannot be opened or a write fails.
+    // 0.0 when either file cannot be opened or a write fails, when the source
+    // is a directory, and when the result is the source itself (also through
+    // a link; logged): the result file is then neither created nor emptied.
     double FileProcess(const char* source, const char* result, int tagged);
     // Reads neither argument; returns true.
     bool FileProcessEx(const void* a, const void* b);
@@ -89,6 +91,11 @@ public:
     int32_t RecordCount() const { return recordCount; }
     const WordResult* Records() const { return records.get(); }
     const SpecialWordIds& SpecialIds() const { return specialIds; }
+    // Bytes of the result string's buffer and records of the record buffer,
+    // as reserved now (an engine gives back most of a buffer that one
+    // unusually large text made far larger than its later needs).
+    size_t ResultCapacity() const { return resultCapacity; }
+    size_t RecordCapacity() const { return recordCapacity; }
     CTrie* UserDict() const { return userDict; }
     // False when a component or a buffer could not be created at construction.
     bool Usable() const {
@@ -130,6 +137,8 @@ private:
     using Buffer = std::unique_ptr<T[], FreeBuffer>;
     template <class T>
     static bool GrowTo(Buffer<T>& buffer, size_t& capacity, size_t needed);
+    template <class T>
+    static void ShrinkIfOversized(Buffer<T>& buffer, size_t& capacity, size_t needed, size_t floor);
 
     // ParagraphProcess without taking the user-dictionary lock.
     const char* AnalyseText(const char* text, int tagged);
@@ -138,11 +147,11 @@ private:
     // Returns the position after the sentence, or null when a buffer could
     // not grow.
     const char* AnalyseSentence(const char* sentence, bool posTags, int32_t& count);
-    // The sentence loop of both analyses over `text` of n bytes: calls
+    // The sentence loop of both analyses over `text`: calls
     // emit(sentence, count) with each merged sentence (words/count, at least
     // 2 items) and stops after a sentence whose output could not grow.
     template <class Emit>
-    void AnalyseSentences(const char* text, size_t n, bool posTags, Emit emit);
+    void AnalyseSentences(const char* text, bool posTags, Emit emit);
     // Grow buffers before a write that would not fit; false when memory runs out.
     bool ReserveWords(size_t items);
     bool ReserveResult(size_t bytes);

@@ -60,7 +60,12 @@ extern "C" MORVEXA_API int MORVEXA_ImportUserDict(const char* path) {
         // The new dictionary is private until it has been imported and saved;
         // the current one stays in place if either fails.
         auto imported = std::make_unique<CTrie>();
-        const int32_t words = path != nullptr ? imported->Import(path) : 0;
+        std::vector<int32_t> overlongLines;
+        const int32_t words = path != nullptr ? imported->Import(path, &overlongLines) : 0;
+        for (int32_t line : overlongLines) {
+            RunLog("User dictionary %s: line %d is longer than %d bytes and was not imported.\n",
+                   path, static_cast<int>(line), static_cast<int>(CTrie::kMaxImportLineBytes));
+        }
         if (words <= 0) {
             RunLog("Cannot Open user dictionary txt %s.\n", path != nullptr ? path : "");
             return 0;

@@ -114,7 +114,9 @@ bool StoreLastText(const char* text) {
     ProcessState& s = State();
     if (text == nullptr) text = "";
     const size_t needed = std::strlen(text) + 1;
-    if (needed > s.lastTextCapacity || s.lastText == nullptr) {
+    const bool oversized =
+        s.lastTextCapacity > kShrinkAboveBytes && s.lastTextCapacity / kShrinkRatio > needed;
+    if (needed > s.lastTextCapacity || s.lastText == nullptr || oversized) {
         if (needed > UINT32_MAX) return false;
         // Allocated before the old text goes, which stays if this throws.
         std::unique_ptr<char[]> grown(new char[needed]);

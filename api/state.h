@@ -4,6 +4,7 @@
 #define MORVEXA_API_STATE_H
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,11 @@ class ModelStores;
 
 constexpr int32_t kEngineTableStep = 5;
 constexpr uint32_t kLastTextInitialCapacity = 2048;
+// A buffer that an unusually large text made both larger than
+// kShrinkAboveBytes and more than kShrinkRatio times what the last analysis
+// needed is given back (reallocated to that need).
+constexpr size_t kShrinkAboveBytes = size_t{4} << 20;
+constexpr size_t kShrinkRatio = 8;
 
 struct ProcessState {
     ProcessState();

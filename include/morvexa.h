@@ -75,7 +75,9 @@ MORVEXA_API int MORVEXA_GetParagraphProcessAWordCount(const char* text);
 MORVEXA_API void MORVEXA_ParagraphProcessAW(int count, WordResult* records);
 /* Analyses the source text file line by line into the result file.
  * 1000000.0 on success; 0.0 when either file cannot be opened or the
- * library is not initialised. */
+ * library is not initialised, and, without creating or emptying the result
+ * file, when the source is a directory or the result is the source itself
+ * (under any name or link; the run log says so). */
 MORVEXA_API double MORVEXA_FileProcess(const char* source, const char* result, int tagged);
 /* Reserved: reads neither argument. 1.0 when initialised, else 0.0. */
 MORVEXA_API double MORVEXA_FileProcessEx(const void* a, const void* b);
@@ -86,7 +88,8 @@ MORVEXA_API double MORVEXA_FileProcessEx(const void* a, const void* b);
  * other threads: each analysis sees the dictionary as it was when it began. */
 
 /* Replaces the user dictionary with the words of a text file (one
- * "word [tag]" per line) and saves it. Returns the number of words taken in;
+ * "word [tag]" per line; a line over 3071 bytes is skipped, and the run log
+ * gives its number) and saves it. Returns the number of words taken in;
  * 0 when the file yields no word or the dictionary cannot be saved, in which
  * case the current dictionary stays in place. */
 MORVEXA_API int MORVEXA_ImportUserDict(const char* path);
@@ -99,7 +102,8 @@ MORVEXA_API int MORVEXA_AddUserWord(const char* line);
  * user word, there is no dictionary, the word is null or the library is not
  * initialised. */
 MORVEXA_API int MORVEXA_DelUsrWord(const char* word);
-/* Writes the user dictionary to its file. 1 saved; 0 when there is none, when
+/* Writes the user dictionary to its file, atomically: a save that fails
+ * leaves the previous file as it was. 1 saved; 0 when there is none, when
  * it has never issued a word id (it is then dropped) or when the file cannot
  * be written (the dictionary is kept). */
 MORVEXA_API int MORVEXA_SaveTheUsrDic(void);
@@ -144,7 +148,8 @@ public:
 
     /* Analyses a text file line by line into a result file. True whenever the
      * instance has an engine, even when a file cannot be opened; false when
-     * the library is not initialised or the instance has no engine. */
+     * the library is not initialised or the instance has no engine, and when
+     * the result is the source itself (refused, as MORVEXA_FileProcess does). */
     bool FileProcess(const char* source, const char* result, int tagged);
     /* Segments (tagged != 0: and tags) a text with this instance's engine.
      * The string belongs to the engine and is valid until its next analysis.

@@ -1,5 +1,11 @@
 #include "lexicon/text_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -70,13 +76,74 @@ bool ReadFileBytes(const char* path, std::vector<uint8_t>* bytes) {
     return true;
 }
 
+namespace {
+
+// Writes all of `size` bytes to `fd`, resuming after interrupted or partial
+// writes; false on any error.
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// Creates a new file beside `path` ("path.tmp.PID.N"), so that a rename over
+// `path` stays on one file system. Returns its descriptor and name, or -1.
+int CreateTemporaryBeside(const std::string& path, std::string* name) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *name = path + ".tmp." + std::to_string(static_cast<long>(::getpid())) + "." +
+                std::to_string(counter.fetch_add(1));
+        const int fd = ::open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+// Flushes the directory holding `path`, so that a rename into it is durable.
+// File systems that cannot sync a directory are accepted as they are.
+void SyncDirectoryOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string directory =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
 bool WriteFileBytes(const char* path, const std::vector<uint8_t>& bytes) {
-    if (path == nullptr) return false;
-    FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) return false;
-    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    return written && closed;
+    if (path == nullptr || *path == '\0') return false;
+    const std::string target(path);
+    std::string temporary;
+    const int fd = CreateTemporaryBeside(target, &temporary);
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, bytes.data(), bytes.size());
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    SyncDirectoryOf(target);
+    return true;
+}
+
+bool IsSameFile(const char* a, const char* b) {
+    if (a == nullptr || b == nullptr) return false;
+    struct stat first;
+    struct stat second;
+    if (::stat(a, &first) != 0 || ::stat(b, &second) != 0) return false;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 }  // namespace morvexa

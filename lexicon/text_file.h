@@ -34,9 +34,16 @@ int32_t CountLines(FILE* file);
 // Returns false, leaving *bytes unchanged, when it cannot be opened or read.
 bool ReadFileBytes(const char* path, std::vector<uint8_t>* bytes);
 
-// Creates or empties the file at `path` and writes `bytes` into it. Returns
-// false when the file cannot be created or fully written.
+// Replaces the file at `path` with `bytes` atomically: the bytes go to a new
+// temporary file in the same directory, which is flushed to the disk and then
+// renamed over `path` (a symbolic link at `path` is replaced, not followed).
+// Returns false when any step fails; the temporary file is then removed and
+// the previous file at `path`, if any, is left exactly as it was.
 bool WriteFileBytes(const char* path, const std::vector<uint8_t>& bytes);
+
+// True when both paths name one existing file (same device and inode), also
+// through a hard link, a symbolic link or another spelling of the path.
+bool IsSameFile(const char* a, const char* b);
 
 // White space in word lists and tag files: space, \t, \n, \v, \f and \r.
 inline bool IsBlankByte(unsigned char c) {

@@ -3,8 +3,10 @@
 #include "lexicon/char_code.h"
 #include "lexicon/text_file.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <new>
 #include <vector>
 
@@ -175,7 +177,31 @@ int32_t CTrie::AddEntry(const char* word, uint32_t length, const char* tag) {
     return result;
 }
 
-int32_t CTrie::Import(const char* path) {
+namespace {
+
+// Reads the next line of `file` into *line without its line break. A line of
+// more than `limit` bytes is read to its end but not kept: *line is then
+// empty and *overlong true. False at the end of the file.
+bool ReadBoundedLine(std::FILE* file, size_t limit, std::string* line, bool* overlong) {
+    line->clear();
+    *overlong = false;
+    int c = std::getc(file);
+    if (c == EOF) return false;
+    for (; c != EOF && c != '\n'; c = std::getc(file)) {
+        if (*overlong) continue;
+        if (line->size() == limit) {
+            *overlong = true;
+            line->clear();
+            continue;
+        }
+        line->push_back(static_cast<char>(c));
+    }
+    return true;
+}
+
+}  // namespace
+
+int32_t CTrie::Import(const char* path, std::vector<int32_t>* overlongLines) {
     if (path == nullptr) return 0;
     std::FILE* file = std::fopen(path, "r");
     if (file == nullptr) return 0;
@@ -190,13 +216,20 @@ int32_t CTrie::Import(const char* path) {
         return 0;
     }
 
-    char line[kImportPieceBytes + 1];
-    while (std::fgets(line, sizeof line, file) != nullptr) {
-        const char* cursor = line;
+    std::string line;
+    bool overlong = false;
+    int32_t lineNumber = 0;
+    while (ReadBoundedLine(file, static_cast<size_t>(kMaxImportLineBytes), &line, &overlong)) {
+        if (lineNumber < INT32_MAX) ++lineNumber;
+        if (overlong) {
+            if (overlongLines != nullptr) overlongLines->push_back(lineNumber);
+            continue;
+        }
+        const char* cursor = line.c_str();
         const TextToken word = NextToken(&cursor);
         if (word.length == 0) continue;
         if (Find(word.text, static_cast<uint32_t>(word.length)) >= 0) continue;
-        if (Insert(line, wordCount, root) != 0) ++wordCount;
+        if (Insert(line.c_str(), wordCount, root) != 0) ++wordCount;
     }
     std::fclose(file);
     return wordCount;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace morvexa {
 
@@ -72,7 +73,7 @@ class CTrie {
 public:
     static constexpr int32_t kMaxTagBytes = 7;      // longest tag name
     static constexpr int32_t kMaxTokenBytes = 1023;  // longest word token in a line
-    static constexpr int32_t kImportPieceBytes = 3071;  // import reads lines in pieces of this size
+    static constexpr int32_t kMaxImportLineBytes = 3071;  // longest import line, line break excluded
 
     CTrie();
     virtual ~CTrie();
@@ -87,10 +88,12 @@ public:
     // written) or the file cannot be created or written completely.
     bool Save(const char* path) const;
     // Replaces the content with the words of a text file: one "word [tag]"
-    // per line, read in pieces of kImportPieceBytes bytes; the first valid line
-    // of a word wins. Returns the number of words taken in (wordCount
+    // per line; the first valid line of a word wins. A line of more than
+    // kMaxImportLineBytes bytes (its line break not counted) is refused whole
+    // and its number (the first line is 1) appended to *overlongLines when
+    // that is given. Returns the number of words taken in (wordCount
     // afterwards); 0, trie unchanged, when the file cannot be opened.
-    int32_t Import(const char* path);
+    int32_t Import(const char* path, std::vector<int32_t>* overlongLines = nullptr);
     // Adds one line "word [tag]" (blanks or tabs between; more tokens ignored;
     // no tag gives "n"). 0 = refused (no word, word over kMaxTokenBytes, tag
     // over kMaxTagBytes, or no memory; no id issued); 1 = new word; 2 = the word

@@ -5,15 +5,17 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "segment/pre_process.h"
+
 namespace morvexa {
 
 // A piece is one line with its line break, or, for a longer line, up to
-// kMaxPieceBytes bytes of it. A cut never splits a GBK character: when the
+// kMaxPieceBytes bytes of it (the longest sentence, segment/pre_process.h). A cut never splits a GBK character: when the
 // last byte of a full piece is the lead byte of a two-byte character, that
 // byte starts the next piece instead. Zero bytes are returned as read.
 class LinePieceReader {
 public:
-    static constexpr size_t kMaxPieceBytes = 10239;
+    static constexpr size_t kMaxPieceBytes = static_cast<size_t>(kMaxSentenceBytes);
     static constexpr size_t kBufferBytes = kMaxPieceBytes + 1;
 
     // Reads from an open file; the file stays the caller's.

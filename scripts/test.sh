@@ -8,3 +8,5 @@ configure_build RelWithDebInfo
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
 ctest --output-on-failure -j"$(nproc)"
+# A short run of every fuzz target (scripts/fuzz.sh SECONDS runs them longer).
+"$root/scripts/fuzz.sh" "${MORVEXA_FUZZ_SMOKE_SECONDS:-15}"

@@ -14,10 +14,6 @@
 namespace morvexa {
 namespace {
 
-// Offsets are int32: a longer text is cut into sentences of at most this many
-// bytes (plus the last character), leaving room for the column count L + 2.
-constexpr size_t kMaxSentenceBytes = 0x7FFFFF00u;
-
 constexpr int32_t kInitialMatchCapacity = 10;
 
 // 月份: a month unit followed by 份 is taken in as a whole.
@@ -29,8 +25,8 @@ struct CharInfo {
     int32_t cls;     // -1 at the end of the text and for a trailing lead byte
 };
 
-// Reads characters of one sentence's text; the terminating zero and positions
-// at or past `limit` read as the end of the text. The text's length is never
+// Reads characters of one sentence's text; the terminating zero and a
+// character that would end past `limit` read as the end of the text. The text's length is never
 // measured up front: a paragraph is cut into many sentences, and measuring
 // the rest of it for each one would cost time quadratic in its length.
 // Positions advance by character lengths, so they never pass the zero.
@@ -43,7 +39,7 @@ public:
         if (p >= limit_) return {-1, 0, -1};
         CharInfo ch;
         ch.code = GetCharCode(text_ + p, ch.length);
-        if (ch.length == 0) return {-1, 0, -1};
+        if (ch.length == 0 || ch.length > limit_ - p) return {-1, 0, -1};
         ch.cls = charset_.ClassOf(static_cast<uint32_t>(ch.code));
         return ch;
     }
@@ -225,7 +221,7 @@ CPreProcess::~CPreProcess() {
 }
 
 const char* CPreProcess::Atomize(const char* text) {
-    const TextReader reader(text, static_cast<int32_t>(kMaxSentenceBytes), charset);
+    const TextReader reader(text, kMaxSentenceBytes, charset);
 
     atomStore.clear();
     atomStore.push_back(SentenceBeginItem(ids));

@@ -14,6 +14,13 @@ namespace morvexa {
 class CCharset;
 class CPDAT;
 
+// Longest text analysed as one sentence, in bytes. A longer sentence (one
+// without an end, such as a huge line) is analysed as several sentences of at
+// most this many bytes, each cut before the character that would cross the
+// limit, so that the working memory of one sentence stays bounded. File
+// analysis cuts its lines into pieces by the same rule.
+constexpr int32_t kMaxSentenceBytes = 10239;
+
 // Reads the character at the start of the zero-terminated GBK `text` as
 // ReadCharCodeZ (lexicon/char_code.h) does, except at the ends. Returns its
 // code and stores its byte length in `length`: end of text: -1, length 0; a
@@ -48,8 +55,9 @@ public:
 
     // Cuts the next sentence off `text` and fills atoms/atomCount: the
     // sentence-begin item, the atoms in text order, the sentence-end item.
-    // A sentence ends after its first class-2 or class-28 atom or at the end
-    // of the text. Returns the position just past the sentence.
+    // A sentence ends after its first class-2 or class-28 atom, at the end
+    // of the text, or before the character that would make it longer than
+    // kMaxSentenceBytes. Returns the position just past the sentence.
     const char* Atomize(const char* text);
 
     // True when a word of `length` bytes starting at atom i (1 .. atomCount-2)

@@ -1,8 +1,10 @@
 // The analysis entry points on an initialised library: record hand-over,
 // the last analysed text and file analysis.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -113,6 +115,44 @@ TEST_F(ExportsTest, FileProcessResults) {
 
     int arguments[2] = {1, 2};
     EXPECT_EQ(MORVEXA_FileProcessEx(&arguments[0], &arguments[1]), 1.0);
+}
+
+TEST_F(ExportsTest, FileProcessNeverAnalysesAFileIntoItself) {
+    const std::string text = kSentence + "\n";
+    const std::string source = cwd.Path() + "/in.txt";
+    const std::string hardLink = cwd.Path() + "/linked.txt";
+    ASSERT_TRUE(WriteFileText(source, text));
+    ASSERT_EQ(::link(source.c_str(), hardLink.c_str()), 0);
+    const std::string runLog = dir.BaseFile("MORVEXA30.log");
+    const std::string results[] = {source, hardLink, cwd.Path() + "/./in.txt",
+                                   cwd.Path() + "/../" +
+                                       std::filesystem::path(cwd.Path()).filename().string() +
+                                       "/in.txt"};
+    for (const std::string& result : results) {
+        SCOPED_TRACE(result);
+        const size_t logged = ReadFileText(runLog).size();
+        EXPECT_EQ(MORVEXA_FileProcess(source.c_str(), result.c_str(), 1), 0.0);
+        EXPECT_EQ(ReadFileText(source), text);
+        const std::string newLines = ReadFileText(runLog).substr(logged);
+        EXPECT_EQ(newLines, "Cannot analyse file " + source + " into itself (" + result + ").\n");
+
+        CMORVEXA30 instance;
+        EXPECT_FALSE(instance.FileProcess(source.c_str(), result.c_str(), 0));
+        EXPECT_EQ(ReadFileText(source), text);
+    }
+}
+
+TEST_F(ExportsTest, FileProcessLeavesTheResultAloneWhenTheSourceCannotBeRead) {
+    const std::string result = cwd.Path() + "/out.txt";
+    const std::string previous = "an earlier result\n";
+    const std::string folder = cwd.Path() + "/folder";
+    std::filesystem::create_directory(folder);
+    for (const std::string& source : {folder, cwd.Path() + "/missing.txt"}) {
+        SCOPED_TRACE(source);
+        ASSERT_TRUE(WriteFileText(result, previous));
+        EXPECT_EQ(MORVEXA_FileProcess(source.c_str(), result.c_str(), 1), 0.0);
+        EXPECT_EQ(ReadFileText(result), previous);
+    }
 }
 
 }  // namespace

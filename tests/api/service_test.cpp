@@ -2,6 +2,11 @@
 // get which dictionary, nothing lost on failure), keywords, fingerprint and
 // the tag set of the output.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <climits>
 #include <cstdio>
@@ -238,6 +243,48 @@ TEST_F(ServiceTest, ImportReplacesTheDictionaryOfEveryEngineOnlyWhenItSucceeds) 
         EXPECT_TRUE(Contains(result, kBeiDa + "/nt ")) << result;
         EXPECT_FALSE(Contains(result, kZhongGuoRen + "/")) << result;
     }
+}
+
+TEST_F(ServiceTest, ImportRefusesOverlongLinesWholeAndLogsTheirNumbers) {
+    ASSERT_TRUE(Init());
+    const std::string tail = std::string(" ") + kWordXueXi + " v";
+    const std::string padded = kBeiDa + std::string(3071 - kBeiDa.size() - tail.size(), ' ');
+    const std::string list = WriteWordList(
+        "words.txt", kZhongGuoRen + " nz\n" + padded + tail + "\n" + padded + " " + tail + "\n");
+    EXPECT_EQ(MORVEXA_ImportUserDict(list.c_str()), 2);
+    EXPECT_EQ(RunLogText(), "User dictionary " + list +
+                                ": line 3 is longer than 3071 bytes and was not imported.\n");
+    morvexa::CTrie saved;
+    ASSERT_TRUE(saved.Load(UserDictFile().c_str()));
+    EXPECT_EQ(saved.Contains(kZhongGuoRen.c_str()), 0);
+    EXPECT_EQ(saved.Contains(kBeiDa.c_str()), 1);
+    EXPECT_EQ(saved.WordCount(), 2);  // no tail of line 3 became a word
+}
+
+TEST_F(ServiceTest, SaveThatFailsPartWayKeepsThePreviousFile) {
+    ASSERT_TRUE(Init());
+    ASSERT_EQ(MORVEXA_AddUserWord((kZhongGuoRen + " nz").c_str()), 1);
+    ASSERT_EQ(MORVEXA_SaveTheUsrDic(), 1);
+    const std::string previous = ReadFileText(UserDictFile());
+    ASSERT_FALSE(previous.empty());
+    // Enough words for a file far larger than the 64 KB the child may write.
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_EQ(MORVEXA_AddUserWord(("w" + std::to_string(i) + " n").c_str()), 1);
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit cap = {1 << 16, 1 << 16};
+        ::setrlimit(RLIMIT_FSIZE, &cap);
+        ::_exit(MORVEXA_SaveTheUsrDic());
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);  // the save failed
+    EXPECT_EQ(ReadFileText(UserDictFile()), previous);
+    EXPECT_EQ(MORVEXA_SaveTheUsrDic(), 1);
+    EXPECT_GT(ReadFileText(UserDictFile()).size(), size_t{1} << 16);
 }
 
 TEST_F(ServiceTest, KeyWordAndFingerPrintWorkOnTheLastRecordAnalysis) {

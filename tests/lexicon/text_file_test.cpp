@@ -1,9 +1,16 @@
 #include "lexicon/text_file.h"
+#include "lexicon/pdat.h"
+#include "lexicon/trie.h"
 #include "support/scratch_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <functional>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -97,6 +104,100 @@ TEST(FileBytesTest, WriteThenReadAndLittleEndianCodec) {
     EXPECT_FALSE(ReadFileBytes("/nonexistent/dir/x.bin", &read));
     EXPECT_EQ(read, (std::vector<uint8_t>{9, 9}));
     EXPECT_FALSE(WriteFileBytes("/nonexistent/dir/x.bin", bytes));
+}
+
+// Runs `save` in a child process whose files may not grow past `limit`
+// bytes, so that a larger write fails part way (EFBIG); true when the child
+// reports that it saved.
+bool SavesUnderFileSizeLimit(rlim_t limit, const std::function<bool()>& save) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit cap = {limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &cap);
+        ::_exit(save() ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) {
+        ADD_FAILURE() << "cannot run the save in a child process";
+        return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Files in the directory of `path` whose names start with its file name and
+// something more (a temporary file left behind would be one).
+std::vector<std::string> FilesBeside(const std::string& path) {
+    const std::filesystem::path target(path);
+    const std::string stem = target.filename().string();
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(target.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > stem.size() && name.compare(0, stem.size(), stem) == 0) {
+            found.push_back(name);
+        }
+    }
+    return found;
+}
+
+TEST(FileBytesTest, FailedSaveLeavesThePreviousFileByteForByte) {
+    // Every save of a store ends in WriteFileBytes; each writes far more than
+    // the 4096 bytes the child may write.
+    std::vector<std::string> manyWords;
+    for (int i = 0; i < 3000; ++i) manyWords.push_back("word" + std::to_string(i));
+    const std::vector<uint8_t> large(1 << 16, 0x5A);
+    struct Case {
+        const char* name;
+        std::function<bool(const char*)> save;
+    };
+    const Case cases[] = {
+        {"bytes", [&](const char* path) { return WriteFileBytes(path, large); }},
+        {"core dictionary",
+         [&](const char* path) {
+             CPDAT dict;
+             return dict.BuildFromWords(manyWords, nullptr) > 0 && dict.Save(path);
+         }},
+        {"user dictionary",
+         [&](const char* path) {
+             CTrie trie;
+             for (const std::string& word : manyWords) trie.AddWord(word.c_str());
+             return trie.Save(path);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFile file(".dat");
+        const std::string previous = "the previous dictionary\n";
+        ASSERT_TRUE(WriteText(file.path(), previous));
+
+        EXPECT_FALSE(SavesUnderFileSizeLimit(4096, [&] { return c.save(file.path()); }));
+        EXPECT_EQ(morvexa_test::ReadFileText(file.path()), previous);
+        EXPECT_TRUE(FilesBeside(file.path()).empty());
+
+        // Without the limit the same save replaces the file and leaves nothing beside it.
+        EXPECT_TRUE(SavesUnderFileSizeLimit(RLIM_INFINITY, [&] { return c.save(file.path()); }));
+        EXPECT_GT(morvexa_test::ReadFileText(file.path()).size(), 4096u);
+        EXPECT_TRUE(FilesBeside(file.path()).empty());
+    }
+}
+
+TEST(FileBytesTest, SameFileThroughLinksAndOtherSpellings) {
+    ScratchFile file(".txt");
+    ScratchFile other(".other.txt");
+    ScratchFile hardLink(".lnk");
+    ASSERT_TRUE(WriteText(file.path(), "x"));
+    ASSERT_TRUE(WriteText(other.path(), "x"));
+    ASSERT_EQ(::link(file.path(), hardLink.path()), 0);
+    const std::string dotted =
+        (std::filesystem::path(file.path()).parent_path() / "." /
+         std::filesystem::path(file.path()).filename()).string();
+
+    EXPECT_TRUE(IsSameFile(file.path(), file.path()));
+    EXPECT_TRUE(IsSameFile(file.path(), hardLink.path()));
+    EXPECT_TRUE(IsSameFile(dotted.c_str(), file.path()));
+    EXPECT_FALSE(IsSameFile(file.path(), other.path()));
+    EXPECT_FALSE(IsSameFile(file.path(), "/nonexistent/dir/x.txt"));
+    EXPECT_FALSE(IsSameFile(nullptr, file.path()));
 }
 
 }  // namespace

@@ -262,16 +262,23 @@ TEST(TrieTest, ImportKeepsFirstValidLine) {
         "pear a\n"
         "plum\textra ignored\n"
         "fig\n";
-    // A line longer than one read piece: its rest is read as a further line.
-    std::string longLine = "melon";
-    longLine += std::string(3071 - longLine.size(), ' ');
-    longLine += "kiwi t\n";
-    text += longLine;
+    // Lines 9 to 12: the longest line taken, then lines over the limit,
+    // refused whole (no tail of theirs becomes a word).
+    const size_t limit = static_cast<size_t>(CTrie::kMaxImportLineBytes);
+    std::string longest = "melon";
+    longest += std::string(limit - longest.size() - 1, ' ') + "t";
+    text += longest + "\n";
+    std::string overlong = "grape";
+    overlong += std::string(limit - overlong.size(), ' ') + "kiwi t";
+    text += overlong + "\n" + "lime" + std::string(limit, ' ') + "\n";
+    text += "date" + std::string(limit, 'x');  // last line, no line break
     WriteFileText(path, text);
 
     CTrie trie;
-    EXPECT_EQ(trie.Import(path.c_str()), 6);
-    EXPECT_EQ(trie.WordCount(), 6);
+    std::vector<int32_t> refused;
+    EXPECT_EQ(trie.Import(path.c_str(), &refused), 5);
+    EXPECT_EQ(refused, (std::vector<int32_t>{10, 11, 12}));
+    EXPECT_EQ(trie.WordCount(), 5);
     EXPECT_EQ(trie.Contains("apple"), 0);
     EXPECT_EQ(TagOf(trie, "apple"), "n");
     EXPECT_EQ(trie.Contains("pear"), 1);
@@ -279,9 +286,8 @@ TEST(TrieTest, ImportKeepsFirstValidLine) {
     EXPECT_EQ(TagOf(trie, "plum"), "extra");
     EXPECT_EQ(TagOf(trie, "fig"), "n");
     EXPECT_EQ(trie.Contains("melon"), 4);
-    EXPECT_EQ(TagOf(trie, "melon"), "n");
-    EXPECT_EQ(trie.Contains("kiwi"), 5);
-    EXPECT_EQ(TagOf(trie, "kiwi"), "t");
+    EXPECT_EQ(TagOf(trie, "melon"), "t");
+    for (const char* word : {"grape", "kiwi", "lime", "date"}) EXPECT_EQ(trie.Contains(word), -1) << word;
     int32_t id = -1;
     EXPECT_EQ(trie.LookupCount("apple", &id), 1);
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "api/main_system.h"
+#include "api/state.h"
 #include "morvexa.h"
 #include "support/test_data_dir.h"
 
@@ -28,6 +30,17 @@ std::string StripResult(const std::string& result) {
         }
     }
     return text;
+}
+
+// Where two long results first differ, with some bytes of each from there;
+// empty when they are equal.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+    if (a == b) return "";
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    const size_t from = i > 20 ? i - 20 : 0;
+    return "byte " + std::to_string(i) + " of " + std::to_string(a.size()) + " and " +
+           std::to_string(b.size()) + ": [" + a.substr(from, 60) + "] vs [" + b.substr(from, 60) + "]";
 }
 
 std::string Repeat(const std::string& piece, size_t times) {
@@ -185,6 +198,64 @@ TEST_F(EngineTest, UnusualTextsAreAnalysedWhole) {
         const auto records = Records(c.text);
         ExpectRecordsCover(c.text, records);
     }
+}
+
+TEST_F(EngineTest, SentencesLongerThanTheLimitAreAnalysedInPieces) {
+    Init();
+    const std::string chinese = Repeat(sentence, 1000);  // 12000 bytes, two per character
+    const struct {
+        const char* name;
+        std::string text;
+        size_t firstPiece;
+    } cases[] = {
+        {"a character across byte 10239", chinese, 10238},
+        {"a character boundary at byte 10239", "x" + chinese, 10239},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string first = c.text.substr(0, c.firstPiece);
+        const std::string rest = c.text.substr(c.firstPiece);
+        for (int tagged : {0, 1}) {
+            std::string expected = MORVEXA_ParagraphProcess(first.c_str(), tagged);
+            expected += MORVEXA_ParagraphProcess(rest.c_str(), tagged);
+            EXPECT_EQ(FirstDifference(MORVEXA_ParagraphProcess(c.text.c_str(), tagged), expected), "");
+            CMORVEXA30 instance;
+            const char* ofInstance = instance.ParagraphProcess(c.text.c_str(), tagged);
+            ASSERT_NE(ofInstance, nullptr);
+            EXPECT_EQ(FirstDifference(ofInstance, expected), "");
+        }
+        std::vector<WordResult> expected = Records(first);
+        for (WordResult r : Records(rest)) {
+            r.start += static_cast<int32_t>(c.firstPiece);
+            expected.push_back(r);
+        }
+        const std::vector<WordResult> records = Records(c.text);
+        ASSERT_EQ(records.size(), expected.size());
+        for (size_t i = 0; i < records.size(); ++i) {
+            EXPECT_EQ(records[i].start, expected[i].start) << i;
+            EXPECT_EQ(records[i].length, expected[i].length) << i;
+            EXPECT_STREQ(records[i].tag, expected[i].tag) << i;
+        }
+    }
+}
+
+TEST_F(EngineTest, BuffersOfAnUnusuallyLargeTextAreGivenBack) {
+    Init();
+    const morvexa::CMainSystem& engine = *morvexa::State().mainEngine;
+    const std::string large = Repeat(sentence + kWordDe, 5 * 1024 * 1024 / 14 + 1);
+    MORVEXA_ParagraphProcess(large.c_str(), 1);
+    EXPECT_GT(engine.ResultCapacity(), size_t{5} << 20);
+    EXPECT_EQ(StripResult(MORVEXA_ParagraphProcess(sentence.c_str(), 1)), sentence);
+    EXPECT_LT(engine.ResultCapacity(), size_t{1} << 20);
+
+    // The record analysis also keeps a copy of its text.
+    ASSERT_FALSE(Records(large).empty());
+    EXPECT_GT(engine.RecordCapacity() * sizeof(WordResult), size_t{5} << 20);
+    EXPECT_GT(morvexa::State().lastTextCapacity, uint32_t{5} << 20);
+    ExpectRecordsCover(sentence, Records(sentence));
+    EXPECT_LT(engine.RecordCapacity() * sizeof(WordResult), size_t{1} << 20);
+    EXPECT_LT(morvexa::State().lastTextCapacity, uint32_t{1} << 20);
+    EXPECT_EQ(std::string(morvexa::State().lastText.get()), sentence);
 }
 
 // Roles 1 and 2 on the first two words make the automaton join them into a

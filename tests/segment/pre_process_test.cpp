@@ -420,6 +420,40 @@ TEST_F(PreProcessTest, PunctuationAndSentenceEnds) {
     for (const AtomCase& c : cases) CheckAtoms(*pre, *dict, ids, c);
 }
 
+TEST_F(PreProcessTest, OverlongSentencesAreCutBeforeTheCharacterCrossingTheLimit) {
+    const size_t limit = static_cast<size_t>(morvexa::kMaxSentenceBytes);
+    std::string chinese;
+    std::string fullWidthDigits;
+    for (size_t i = 0; i < limit; ++i) {
+        chinese += kZhong;
+        fullWidthDigits += kFw0;
+    }
+    const struct {
+        const char* name;
+        std::string text;
+        size_t sentenceBytes;
+    } cases[] = {
+        {"a two-byte character across the limit", chinese, limit - 1},
+        {"a two-byte character ending at the limit", "x" + chinese, limit},
+        {"one-byte characters", std::string(limit + 5000, 'a'), limit},
+        {"a run of full-width digits", fullWidthDigits, limit - 1},
+        {"exactly the limit, then the end", std::string(limit, 'a'), limit},
+        {"a sentence end before the limit", Cat({kZhong, kStop}) + chinese, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto text = HeapText(c.text);
+        const char* next = pre->Atomize(text.get());
+        EXPECT_EQ(static_cast<size_t>(next - text.get()), c.sentenceBytes);
+        ASSERT_GE(pre->atomCount, 3);
+        EXPECT_EQ(static_cast<size_t>(pre->atoms[pre->atomCount - 2].end), c.sentenceBytes);
+        // The rest is analysed as the next sentence, from a character start.
+        if (*next != '\0') {
+            EXPECT_GT(pre->Atomize(next), next);
+        }
+    }
+}
+
 TEST_F(PreProcessTest, DoubleQuotesAlternateWithinOneSentence) {
     const std::string text = "\"a\"b\"!\"";
     CheckAtoms(*pre, *dict, ids,

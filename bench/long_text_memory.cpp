@@ -1,0 +1,64 @@
+// Analyses one huge text without a sentence end through one entry point, for
+// measuring peak memory from outside (bench/long_text_memory.sh runs it under
+// /usr/bin/time -v):
+//   long_text_memory MODEL ENTRY KIND MEGABYTES
+//   ENTRY: string, tagged, records or instance; KIND: letters (one run of
+//   'a'), digits, chinese (a GBK sentence repeated, commas but no end).
+// Prints the text size and the size of the result.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "morvexa.h"
+
+namespace {
+
+std::string MakeText(const std::string& kind, size_t bytes) {
+    std::string piece = "a";
+    if (kind == "digits") piece = "7";
+    // 我们明天一起去公园散步，王小明昨天在上海参观了新开的科技馆，
+    if (kind == "chinese") {
+        piece =
+            "\xCE\xD2\xC3\xC7\xC3\xF7\xCC\xEC\xD2\xBB\xC6\xF0\xC8\xA5\xB9\xAB\xD4\xB0\xC9\xA2"
+            "\xB2\xBD\xA3\xAC\xCD\xF5\xD0\xA1\xC3\xF7\xD7\xF2\xCC\xEC\xD4\xDA\xC9\xCF\xBA\xA3"
+            "\xB2\xCE\xB9\xDB\xC1\xCB\xD0\xC2\xBF\xAA\xB5\xC4\xBF\xC6\xBC\xBC\xB9\xDD\xA3\xAC";
+    }
+    std::string text;
+    text.reserve(bytes + piece.size());
+    while (text.size() + piece.size() <= bytes) text += piece;
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: long_text_memory MODEL string|tagged|records|instance "
+                             "letters|digits|chinese MEGABYTES\n");
+        return 2;
+    }
+    const std::string entry = argv[2];
+    const std::string text = MakeText(argv[3], std::strtoul(argv[4], nullptr, 10) << 20);
+    if (!MORVEXA_Init(argv[1])) {
+        std::fprintf(stderr, "cannot initialise from %s\n", argv[1]);
+        return 1;
+    }
+    size_t result = 0;
+    if (entry == "string" || entry == "tagged") {
+        const char* out = MORVEXA_ParagraphProcess(text.c_str(), entry == "tagged");
+        result = out != nullptr ? std::strlen(out) : 0;
+    } else if (entry == "records") {
+        int count = 0;
+        MORVEXA_ParagraphProcessA(text.c_str(), &count);
+        result = static_cast<size_t>(count);
+    } else {
+        CMORVEXA30 instance;
+        const char* out = instance.ParagraphProcess(text.c_str(), 1);
+        result = out != nullptr ? std::strlen(out) : 0;
+    }
+    std::printf("%s %s: %zu text bytes, result %zu %s\n", argv[2], argv[3], text.size(), result,
+                entry == "records" ? "records" : "bytes");
+    MORVEXA_Exit();
+    return 0;
+}
