@@ -25,8 +25,9 @@ work="${KEEP:-$(mktemp -d)}"
 mkdir -p "$work"
 [ -n "${KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
 
-iconv -f gbk -t utf-8 "$shared/data/pku-test/pku_test.txt" |
-  awk -v max="$bytes_wanted" '{ n += length($0) + 1; if (n > max) exit; print }' > "$work/input.txt"
+iconv -f gbk -t utf-8 "$shared/data/pku-test/pku_test.txt" > "$work/full.txt"
+LC_ALL=C awk -v max="$bytes_wanted" '{ n += length($0) + 1; if (n > max) exit; print }' \
+  "$work/full.txt" > "$work/input.txt"
 bytes=$(wc -c < "$work/input.txt")
 : > "$work/empty.txt"
 

@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     while (std::getline(std::cin, line)) {
         out.clear();
         if (tags) {
+            tagged.clear();  // Tag appends to what the vector holds
             segment.Tag(line, tagged);
             for (size_t i = 0; i < tagged.size(); ++i) {
                 if (i > 0) out += ' ';

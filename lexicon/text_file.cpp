@@ -50,8 +50,9 @@ std::string FirstToken(const char* line) {
 }
 
 // The size the file reports is only a hint for one read of the whole file:
-// a directory or a pipe reports nothing useful, and a file may change while
-// it is read, so reading goes on in chunks until the end of the stream.
+// a directory or a pipe reports nothing useful (or something huge), and a
+// file may change while it is read, so reading goes on in chunks until the
+// end of the stream.
 bool ReadFileBytes(const char* path, std::vector<uint8_t>* bytes) {
     if (path == nullptr || bytes == nullptr) return false;
     FILE* file = std::fopen(path, "rb");
@@ -59,7 +60,8 @@ bool ReadFileBytes(const char* path, std::vector<uint8_t>* bytes) {
     size_t expected = 0;
     if (std::fseek(file, 0, SEEK_END) == 0) {
         const long end = std::ftell(file);
-        if (end > 0) expected = static_cast<size_t>(end);
+        constexpr long kLargestHint = 1L << 30;  // larger sizes are read in chunks
+        if (end > 0 && end <= kLargestHint) expected = static_cast<size_t>(end);
     }
     std::rewind(file);
     constexpr size_t kChunkBytes = 65536;
