@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "lexicon/table_generation.h"
 #include "lexicon/text_file.h"
 
 namespace morvexa {
@@ -86,7 +87,7 @@ bool CPOS::Assign(std::vector<TagEntry> newEntries, std::vector<TagSpan> newSpan
     entryCount = static_cast<int32_t>(entries.size());
     spans = std::move(newSpans);
     wordCount = static_cast<int32_t>(spans.size());
-    ++generation;
+    generation = NextTableGeneration();
     return true;
 }
 
