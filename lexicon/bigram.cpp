@@ -104,12 +104,6 @@ namespace {
 constexpr uint64_t kIndexedPairsPerPair = 4;
 constexpr uint64_t kIndexedPairsSlack = 1024;
 
-inline size_t SlotOf(int32_t prevId, int32_t nextId, uint32_t shift) {
-    const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(prevId)) << 32 |
-                         static_cast<uint32_t>(nextId);
-    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
-}
-
 }  // namespace
 
 void CBigram::BuildIndex() {
@@ -123,7 +117,7 @@ void CBigram::BuildIndex() {
     if (indexed == 0 || indexed > kIndexedPairsPerPair * pairs.size() + kIndexedPairsSlack) return;
     uint32_t bits = 1;
     while ((uint64_t{1} << bits) < 2 * indexed) ++bits;
-    std::vector<IndexSlot> slots(size_t{1} << bits);
+    std::vector<IndexSlot, LargeTableAllocator<IndexSlot>> slots(size_t{1} << bits);
     const uint32_t shift = 64 - bits;
     const size_t mask = slots.size() - 1;
     for (size_t prev = 0; prev < ranges.size(); ++prev) {
@@ -157,17 +151,6 @@ int32_t CBigram::SearchRun(const BigramRange& range, int32_t nextId) const {
         }
     }
     return 0;
-}
-
-int32_t CBigram::Count(int32_t prevId, int32_t nextId) const {
-    if (prevId < 0 || prevId >= wordCount || nextId < 0 || nextId >= wordCount) return 0;
-    if (index.empty()) return SearchRun(ranges[static_cast<size_t>(prevId)], nextId);
-    const size_t mask = index.size() - 1;
-    for (size_t slot = SlotOf(prevId, nextId, indexShift);; slot = (slot + 1) & mask) {
-        const IndexSlot& entry = index[slot];
-        if (entry.prevId == prevId && entry.nextId == nextId) return entry.count;
-        if (entry.prevId == -1) return 0;
-    }
 }
 
 }  // namespace morvexa

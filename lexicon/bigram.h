@@ -3,8 +3,11 @@
 #ifndef MORVEXA_LEXICON_BIGRAM_H
 #define MORVEXA_LEXICON_BIGRAM_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "lexicon/large_table_allocator.h"
 
 namespace morvexa {
 
@@ -46,7 +49,16 @@ public:
     // 0 .. wordCount-1 or the pair is not listed in prevId's run. Answered from
     // a hash index of the pairs (built with the table), or by binary search in
     // the run when the runs overlap too much for an index of bounded size.
-    int32_t Count(int32_t prevId, int32_t nextId) const;
+    int32_t Count(int32_t prevId, int32_t nextId) const {
+        if (prevId < 0 || prevId >= wordCount || nextId < 0 || nextId >= wordCount) return 0;
+        if (index.empty()) return SearchRun(ranges[static_cast<size_t>(prevId)], nextId);
+        const size_t mask = index.size() - 1;
+        for (size_t slot = SlotOf(prevId, nextId, indexShift);; slot = (slot + 1) & mask) {
+            const IndexSlot& entry = index[slot];
+            if (entry.prevId == prevId && entry.nextId == nextId) return entry.count;
+            if (entry.prevId == -1) return 0;
+        }
+    }
 
     int32_t PairCount() const { return pairCount; }
     int32_t WordCount() const { return wordCount; }
@@ -64,9 +76,14 @@ private:
         int32_t nextId = -1;
         int32_t count = 0;
     };
-    std::vector<IndexSlot> index;
+    std::vector<IndexSlot, LargeTableAllocator<IndexSlot>> index;
     uint32_t indexShift = 64;  // 64 - log2(index.size())
 
+    static size_t SlotOf(int32_t prevId, int32_t nextId, uint32_t shift) {
+        const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(prevId)) << 32 |
+                             static_cast<uint32_t>(nextId);
+        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
+    }
     void BuildIndex();
     int32_t SearchRun(const BigramRange& range, int32_t nextId) const;
 };

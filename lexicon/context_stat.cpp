@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "lexicon/table_generation.h"
 #include "lexicon/text_file.h"
 
 namespace morvexa {
@@ -106,7 +107,7 @@ void CContextStat::ComputeLogTransitions() {
         }
     }
     logTransitions = std::move(logs);
-    ++generation;
+    generation = NextTableGeneration();
 }
 
 bool CContextStat::SetTagNames(const std::vector<std::string>& newNames) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "lexicon/table_generation.h"
 #include "lexicon/text_file.h"
 
 namespace morvexa {
@@ -86,17 +87,8 @@ bool CPOS::Assign(std::vector<TagEntry> newEntries, std::vector<TagSpan> newSpan
     entryCount = static_cast<int32_t>(entries.size());
     spans = std::move(newSpans);
     wordCount = static_cast<int32_t>(spans.size());
+    generation = NextTableGeneration();
     return true;
-}
-
-const TagEntry* CPOS::Tags(int32_t id, int32_t* count) const {
-    if (id < 0 || id >= wordCount || spans[static_cast<size_t>(id)].first == -1) {
-        if (count != nullptr) *count = 0;
-        return nullptr;
-    }
-    const TagSpan& span = spans[static_cast<size_t>(id)];
-    if (count != nullptr) *count = span.count;
-    return &entries[static_cast<size_t>(span.first)];
 }
 
 uint8_t CPOS::FirstTag(int32_t id) const {

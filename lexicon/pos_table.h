@@ -3,6 +3,7 @@
 #ifndef MORVEXA_LEXICON_POS_TABLE_H
 #define MORVEXA_LEXICON_POS_TABLE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -54,7 +55,22 @@ public:
     // (entry order is significant: ties go to earlier entries). For an id
     // outside 0 .. wordCount-1 or a word whose span has first -1, stores 0 and
     // returns null. The pointer lives as long as the table's contents.
-    const TagEntry* Tags(int32_t id, int32_t* count) const;
+    const TagEntry* Tags(int32_t id, int32_t* count) const {
+        if (id < 0 || id >= wordCount || spans[static_cast<size_t>(id)].first == -1) {
+            if (count != nullptr) *count = 0;
+            return nullptr;
+        }
+        const TagSpan& span = spans[static_cast<size_t>(id)];
+        if (count != nullptr) *count = span.count;
+        return &entries[static_cast<size_t>(span.first)];
+    }
+    // Position of an entry returned by Tags among all entries
+    // (0 .. EntryCount()-1), for values kept per entry elsewhere.
+    size_t EntryIndex(const TagEntry* entry) const { return static_cast<size_t>(entry - entries.data()); }
+    // Entry `index` (0 .. EntryCount()-1).
+    const TagEntry& EntryAt(size_t index) const { return entries[index]; }
+    // Changes whenever the entries are replaced.
+    uint64_t Generation() const { return generation; }
     // The tag of the word's first entry; 255 for an unknown id or a word
     // without entries.
     uint8_t FirstTag(int32_t id) const;
@@ -67,6 +83,7 @@ private:
     int32_t entryCount = 0;
     int32_t wordCount = 0;
     std::vector<TagSpan> spans;
+    uint64_t generation = 0;
 };
 
 }  // namespace morvexa

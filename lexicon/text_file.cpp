@@ -55,23 +55,40 @@ std::string FirstToken(const char* line) {
     return std::string(token.text, token.length);
 }
 
+// The size the file reports is only a hint for one read of the whole file:
+// a directory or a pipe reports nothing useful (or something huge), and a
+// file may change while it is read, so reading goes on in chunks until the
+// end of the stream.
 bool ReadFileBytes(const char* path, std::vector<uint8_t>* bytes) {
     if (path == nullptr || bytes == nullptr) return false;
     FILE* file = std::fopen(path, "rb");
     if (file == nullptr) return false;
+    size_t expected = 0;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long end = std::ftell(file);
+        constexpr long kLargestHint = 1L << 30;  // larger sizes are read in chunks
+        if (end > 0 && end <= kLargestHint) expected = static_cast<size_t>(end);
+    }
+    std::rewind(file);
+    constexpr size_t kChunkBytes = 65536;
     std::vector<uint8_t> data;
-    uint8_t chunk[65536];
+    size_t used = 0;
     bool ok = true;
+    // One byte more than expected, so that reaching the end needs no second read.
+    size_t want = expected + 1;
     for (;;) {
-        const size_t got = std::fread(chunk, 1, sizeof chunk, file);
-        data.insert(data.end(), chunk, chunk + got);
-        if (got < sizeof chunk) {
+        data.resize(used + want);
+        const size_t got = std::fread(data.data() + used, 1, want, file);
+        used += got;
+        if (got < want) {
             ok = std::ferror(file) == 0;
             break;
         }
+        want = kChunkBytes;
     }
     std::fclose(file);
     if (!ok) return false;
+    data.resize(used);
     bytes->swap(data);
     return true;
 }

@@ -27,19 +27,38 @@ int32_t CSegment::BestPath(WordItem* const* columns, int32_t columnCount,
     if (scores.size() < itemTotal) {
         scores.resize(itemTotal);
         successors.resize(itemTotal);
+        unigramTerms.resize(itemTotal);
+    }
+
+    // Every edge's bigram count first, in the order the scoring loop below
+    // takes them: the lookups are independent of one another, so their
+    // memory reads overlap instead of waiting one by one.
+    const size_t lastColumn = columnTotal - 1;
+    edgeCounts.clear();
+    for (size_t c = lastColumn; c-- > 0;) {
+        for (int32_t k = 0; k < columnSizes[c]; ++k) {
+            const WordItem& w = columns[c][k];
+            const size_t d = static_cast<size_t>(w.end) + 1;
+            for (int32_t e = 0; e < columnSizes[d]; ++e) {
+                edgeCounts.push_back(bigram.Count(w.wordId, columns[d][e].wordId));
+            }
+        }
     }
 
     // The sentence-end item closes every path.
-    const size_t lastColumn = columnTotal - 1;
+    const double unigramDenominator = 0.5 * vocabularySize + totalFrequency;
     WordItem& endItem = columns[lastColumn][0];
     endItem.weight = static_cast<double>(unigram.Frequency(endItem.wordId));
     scores[columnOffsets[lastColumn]] = 0.0;
     successors[columnOffsets[lastColumn]] = -1;
+    unigramTerms[columnOffsets[lastColumn]] = (1 - lambda) * (endItem.weight + 0.5) / unigramDenominator;
 
     // Right to left: every successor column lies further right, so its
     // weights and scores are final. Each term is evaluated in the order
-    // written so that exact ties resolve the same way on every build.
-    const double unigramDenominator = 0.5 * vocabularySize + totalFrequency;
+    // written so that exact ties resolve the same way on every build; the
+    // successor's unigram term and the bigram term of an unseen pair are the
+    // same doubles whether computed per edge or once per item.
+    const int32_t* edgeCount = edgeCounts.data();
     for (size_t c = lastColumn; c-- > 0;) {
         const int32_t size = columnSizes[c];
         for (int32_t k = 0; k < size; ++k) {
@@ -47,24 +66,28 @@ int32_t CSegment::BestPath(WordItem* const* columns, int32_t columnCount,
             const double f = static_cast<double>(unigram.Frequency(w.wordId));
             w.weight = f;
             const size_t d = static_cast<size_t>(w.end) + 1;
-            const WordItem* successorColumn = columns[d];
             const double* successorScores = scores.data() + columnOffsets[d];
+            const double* successorTerms = unigramTerms.data() + columnOffsets[d];
             const double bigramDenominator = 0.00001 * vocabularySize + f;
+            const double unseenPairTerm = lambda * (0.0 + 0.00001) / bigramDenominator;
             double best = 0.0;
             int32_t bestIndex = 0;
             for (int32_t e = 0; e < columnSizes[d]; ++e) {
-                const WordItem& v = successorColumn[e];
-                const double pairCount = static_cast<double>(bigram.Count(w.wordId, v.wordId));
-                const double p = (1 - lambda) * (v.weight + 0.5) / unigramDenominator +
-                                 lambda * (pairCount + 0.00001) / bigramDenominator;
+                const int32_t count = *edgeCount++;
+                const double pairTerm =
+                    count == 0 ? unseenPairTerm
+                               : lambda * (static_cast<double>(count) + 0.00001) / bigramDenominator;
+                const double p = successorTerms[e] + pairTerm;
                 const double s = std::log(p) + successorScores[e];
                 if (e == 0 || s > best) {
                     best = s;
                     bestIndex = e;
                 }
             }
-            scores[columnOffsets[c] + static_cast<size_t>(k)] = best;
-            successors[columnOffsets[c] + static_cast<size_t>(k)] = bestIndex;
+            const size_t slot = columnOffsets[c] + static_cast<size_t>(k);
+            scores[slot] = best;
+            successors[slot] = bestIndex;
+            unigramTerms[slot] = (1 - lambda) * (f + 0.5) / unigramDenominator;
         }
     }
 

@@ -49,11 +49,13 @@ private:
     double totalFrequency = 0.0;
     double vocabularySize = 0.0;
 
-    // Working arrays reused from sentence to sentence: each column's scores
-    // and successor indices lie back to back from columnOffsets[c].
+    // Working arrays reused from sentence to sentence: each column's scores,
+    // successor indices and unigram terms lie back to back from columnOffsets[c].
     std::vector<double> scores;
     std::vector<int32_t> successors;
+    std::vector<double> unigramTerms;  // (1 - l) * (f + 0.5) / (0.5 * V + T) per item
     std::vector<size_t> columnOffsets;
+    std::vector<int32_t> edgeCounts;  // bigram count of every edge, in scoring order
     std::vector<WordItem> pathStore;
 };
 

@@ -24,16 +24,34 @@ CHMMTagger::CHMMTagger(const CPOS* tags, const CContextStat* context, double voc
     : tagTable(tags), contextStat(context), vocabularySize(vocabulary), personNameId(personName) {
     defaultCandidate.tag = defaultTag;
     defaultCandidate.frequency = 0;
-    ComputeTagTotalLogs();
+    ComputeEmissionLogs();
 }
 
-void CHMMTagger::ComputeTagTotalLogs() {
-    for (size_t tag = 0; tag < tagTotalLogs.size(); ++tag) {
+void CHMMTagger::ComputeEmissionLogs() {
+    // Each value is the same double, computed by the same expression, as the
+    // emission term of the decoding loop would be.
+    double tagTotalLogs[256];
+    for (size_t tag = 0; tag < 256; ++tag) {
         tagTotalLogs[tag] =
             std::log(static_cast<double>(contextStat->TagTotal(static_cast<uint8_t>(tag))) +
                      vocabularySize * kEmissionSmoothing);
     }
-    tagTotalLogsGeneration = contextStat->Generation();
+    const size_t entryCount = static_cast<size_t>(tagTable->EntryCount());
+    emissionLogs.resize(entryCount);
+    for (size_t i = 0; i < entryCount; ++i) {
+        const TagEntry& entry = tagTable->EntryAt(i);
+        emissionLogs[i] = std::log(static_cast<double>(entry.frequency) + kEmissionSmoothing) -
+                          tagTotalLogs[entry.tag];
+    }
+    defaultEmissionLog = std::log(static_cast<double>(defaultCandidate.frequency) + kEmissionSmoothing) -
+                         tagTotalLogs[defaultCandidate.tag];
+    contextGeneration = contextStat->Generation();
+    tableGeneration = tagTable->Generation();
+}
+
+const double* CHMMTagger::EmissionLogsOf(const TagEntry* candidate) const {
+    if (candidate == &defaultCandidate) return &defaultEmissionLog;
+    return emissionLogs.data() + tagTable->EntryIndex(candidate);
 }
 
 const TagEntry* CHMMTagger::CandidatesOf(int32_t wordId, int32_t* count) const {
@@ -53,7 +71,10 @@ int32_t CHMMTagger::Tag(WordItem* items, int32_t count) {
     GrowTo(candidateCounts, n);
     GrowTo(firstSlot, n);
     GrowTo(candidates, n);
-    if (tagTotalLogsGeneration != contextStat->Generation()) ComputeTagTotalLogs();
+    GrowTo(emissions, n);
+    if (contextGeneration != contextStat->Generation() || tableGeneration != tagTable->Generation()) {
+        ComputeEmissionLogs();
+    }
 
     // Candidates first, so the score arrays are sized once per call.
     // The sentence-begin item is pinned to one candidate: a start score for
@@ -62,6 +83,7 @@ int32_t CHMMTagger::Tag(WordItem* items, int32_t count) {
     for (size_t j = 0; j < n; ++j) {
         int32_t k = 0;
         candidates[j] = CandidatesOf(items[j].wordId, &k);
+        emissions[j] = EmissionLogsOf(candidates[j]);
         candidateCounts[j] = j == 0 ? 1 : k;
         firstSlot[j] = slots;
         slots += static_cast<size_t>(candidateCounts[j]);
@@ -76,6 +98,7 @@ int32_t CHMMTagger::Tag(WordItem* items, int32_t count) {
         const int32_t prevCount = candidateCounts[j - 1];
         const double* prevScores = &scores[firstSlot[j - 1]];
         const TagEntry* cur = candidates[j];
+        const double* curEmissions = emissions[j];
         double* curScores = &scores[firstSlot[j]];
         int32_t* curBack = &backPointers[firstSlot[j]];
         for (int32_t k = 0; k < candidateCounts[j]; ++k) {
@@ -90,9 +113,7 @@ int32_t CHMMTagger::Tag(WordItem* items, int32_t count) {
                     bestIndex = l;
                 }
             }
-            curScores[k] = best + (std::log(static_cast<double>(cur[k].frequency) +
-                                            kEmissionSmoothing) -
-                                   tagTotalLogs[tag]);
+            curScores[k] = best + curEmissions[k];
             curBack[k] = bestIndex;
         }
     }

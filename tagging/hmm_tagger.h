@@ -3,7 +3,6 @@
 #ifndef MORVEXA_TAGGING_HMM_TAGGER_H
 #define MORVEXA_TAGGING_HMM_TAGGER_H
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -45,22 +44,27 @@ public:
 
 private:
     const TagEntry* CandidatesOf(int32_t wordId, int32_t* count) const;
-    void ComputeTagTotalLogs();
+    const double* EmissionLogsOf(const TagEntry* candidate) const;
+    void ComputeEmissionLogs();
 
     std::vector<int32_t> candidateCounts;   // per item
     std::vector<std::size_t> firstSlot;     // per item: slot of its first candidate
     std::vector<int32_t> backPointers;      // per slot: best candidate of the previous item
     std::vector<double> scores;             // per slot: best log score of a path ending there
     std::vector<const TagEntry*> candidates;  // per item: its first candidate
+    std::vector<const double*> emissions;     // per item: its first candidate's emission log
     TagEntry defaultCandidate{};
     const CPOS* tagTable;
     const CContextStat* contextStat;
     double vocabularySize;
     int32_t personNameId;
-    // ln(TagTotal(tag) + vocabularySize * 0.02) for every code, recomputed
-    // when the context statistics change.
-    std::array<double, 256> tagTotalLogs{};
-    uint64_t tagTotalLogsGeneration = 0;
+    // The emission score of every entry of the tag table, ln(freq + 0.02) -
+    // ln(TagTotal(tag) + vocabularySize * 0.02), and of the default candidate;
+    // recomputed when the tag table or the context statistics change.
+    std::vector<double> emissionLogs;
+    double defaultEmissionLog = 0.0;
+    uint64_t contextGeneration = 0;
+    uint64_t tableGeneration = 0;
 };
 
 }  // namespace morvexa

@@ -200,5 +200,28 @@ TEST(FileBytesTest, SameFileThroughLinksAndOtherSpellings) {
     EXPECT_FALSE(IsSameFile(nullptr, file.path()));
 }
 
+// Whole files whatever size they report: several read chunks, a file
+// whose reported size is 0 although it has contents, a directory.
+TEST(FileBytesTest, ReadsWholeFilesWhateverSizeTheyReport) {
+    std::mt19937 random(7);
+    std::vector<uint8_t> large(3 * 65536 + 17);
+    for (uint8_t& byte : large) byte = static_cast<uint8_t>(random());
+    ScratchFile file(".bin");
+    ASSERT_TRUE(WriteFileBytes(file.path(), large));
+    std::vector<uint8_t> read;
+    ASSERT_TRUE(ReadFileBytes(file.path(), &read));
+    EXPECT_EQ(read, large);
+
+    // /proc files report size 0 but hold text.
+    ASSERT_TRUE(ReadFileBytes("/proc/self/status", &read));
+    const std::string status(read.begin(), read.end());
+    EXPECT_NE(status.find("Name:"), std::string::npos);
+    EXPECT_EQ(status.back(), '\n');
+
+    read = {9};
+    EXPECT_FALSE(ReadFileBytes(std::filesystem::temp_directory_path().c_str(), &read));
+    EXPECT_EQ(read, (std::vector<uint8_t>{9}));
+}
+
 }  // namespace
 }  // namespace morvexa

@@ -125,6 +125,22 @@ TEST(HmmTagger, FollowsReplacedContextStatistics) {
     EXPECT_EQ(TagsOf(items), (std::vector<uint8_t>{0, 1, 3}));
 }
 
+// The same holds for the tag table: with the middle word's frequencies
+// swapped after the tagger was built, its emissions favour tag 1.
+TEST(HmmTagger, FollowsReplacedTagTable) {
+    CPOS table = MakeTable({{{0, 10}}, {{1, 1}, {2, 9}}, {{3, 10}}});
+    const CContextStat context = MakeContext(4, 10, 5, {{0, 1}, {0, 2}, {1, 3}, {2, 3}});
+    CHMMTagger tagger(&table, &context, kVocabulary, kDefaultTag, -1);
+    std::vector<WordItem> items = MakeSentence({0, 1, 2});
+    tagger.Tag(items.data(), 3);
+    EXPECT_EQ(TagsOf(items), (std::vector<uint8_t>{0, 2, 3}));
+
+    table = MakeTable({{{0, 10}}, {{1, 9}, {2, 1}}, {{3, 10}}});
+    items = MakeSentence({0, 1, 2});
+    tagger.Tag(items.data(), 3);
+    EXPECT_EQ(TagsOf(items), (std::vector<uint8_t>{0, 1, 3}));
+}
+
 // Tags 1 and 2 of the middle word have the same frequency, total and
 // transitions, so both paths into the end item score exactly the same; the
 // candidate listed first in the table must win.
