@@ -9,20 +9,12 @@
 #include <memory>
 
 #include "morvexa.h"
+#include "lexicon/stores_fwd.h"
 #include "segment/special_words.h"
 #include "segment/word_item.h"
 
 namespace morvexa {
 
-class CCharset;
-class CPDAT;
-class CUnigram;
-class CBigram;
-class CTrie;
-class CPOS;
-class CPOSmap;
-class CContextStat;
-class CFSA;
 class CPreProcess;
 class CSegment;
 class CHMMTagger;

@@ -12,19 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "lexicon/stores_fwd.h"
 #include "segment/special_words.h"
 
 namespace morvexa {
-
-class CCharset;
-class CPDAT;
-class CUnigram;
-class CBigram;
-class CTrie;
-class CPOS;
-class CPOSmap;
-class CContextStat;
-class CFSA;
 
 constexpr int kTagMapCount = 4;
 

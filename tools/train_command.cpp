@@ -19,12 +19,14 @@ const char* const kTrainHelp =
     "Builds a complete model directory (Configure.xml and Data/) in OUTDIR from\n"
     "a PKU-tagged corpus, using the paragraphs of the days (default 1-31).\n"
     "--words adds the words of LIST (two or more characters, GBK or UTF-8) that\n"
-    "the corpus does not make words, with frequency N (default 1).\n";
+    "the corpus does not make words, with frequency N (default 1).\n"
+    "-v, --verbose prints one line per training stage on standard error.\n";
 
 const std::vector<OptionSpec> kTrainOptions = {
     {"days", 0, OptionValue::kRequired},
     {"words", 0, OptionValue::kRequired},
     {"words-count", 0, OptionValue::kRequired},
+    {"verbose", 'v', OptionValue::kNone},
 };
 
 // The words of a word list, whitespace-separated, in GBK (a UTF-8 file is
@@ -56,6 +58,7 @@ int RunTrainCommand(const std::vector<std::string>& args, CommandContext& contex
         return UsageError(context, "train", "--days wants FIRST-LAST within 1-31, e.g. 1-25");
     }
     TrainOptions options;
+    if (parsed.Has("verbose")) options.progress = &context.err;
     long count = 1;
     if (parsed.Has("words-count") && !ParseInt(parsed.Get("words-count"), 1, 1000000000, &count)) {
         return UsageError(context, "train", "--words-count wants a count of at least 1");

@@ -103,7 +103,7 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
          WriteTagTables(counts, dataDir) && WriteTagMaps(dataDir) &&
          WriteNameAutomaton(dataDir) &&
          WriteGranularityDictionary(vocabulary.compounds, dataDir) && WriteConfigureXml(baseDir);
-    Report(options.progress, ok ? "model written to " + baseDir : "model not written");
+    Report(options.progress, ok ? "files written to " + baseDir : "model not written");
 
     summary->paragraphs = tally.paragraphs;
     summary->corpusWords = tally.corpusWords;
