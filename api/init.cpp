@@ -1,28 +1,24 @@
 // MORVEXA_Init and MORVEXA_Exit: loading and releasing the process-wide state.
+// Loading itself is LoadStores (api/model_stores.h); this file adds what the
+// C interface promises around it: the lines on standard output, the debug
+// log in the working directory, the process-wide settings and the run log.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <memory>
-#include <new>
+#include <string>
+#include <vector>
 
 #include "api/config.h"
+#include "api/guard.h"
 #include "api/logs.h"
 #include "api/main_system.h"
+#include "api/model_stores.h"
 #include "api/state.h"
-#include "lexicon/bigram.h"
-#include "lexicon/charset.h"
-#include "lexicon/context_stat.h"
 #include "lexicon/model_contract.h"
-#include "lexicon/pdat.h"
-#include "lexicon/pos_map.h"
-#include "lexicon/pos_table.h"
-#include "lexicon/text_file.h"
-#include "lexicon/trie.h"
-#include "lexicon/unigram.h"
 #include "morvexa.h"
-#include "segment/fixed_word_ids.h"
-#include "tagging/fsa.h"
 
 namespace morvexa {
 namespace {
@@ -39,151 +35,68 @@ void Announce(const char* format, const char* arg = nullptr) {
     std::fflush(stdout);
 }
 
-// Creates a required store into `slot` and loads it from the data directory.
-// `className` names the object in the message when it cannot be created
-// (null: not reported); a failed load reports the file's path.
-template <class Store, class LoadFn>
-bool LoadRequired(Store*& slot, const char* className, const char* fileName, LoadFn load) {
-    slot = new (std::nothrow) Store();
-    if (slot == nullptr) {
-        if (className != nullptr) RunLog("Cannot build object %s.\n", className);
+// The run-log message of an optional store that failed to load.
+const char* OptionalStoreMessage(const std::string& fileName) {
+    struct Message {
+        const char* file;
+        const char* format;
+    };
+    static const Message kMessages[] = {
+        {model_file::kUserDict, "Cannot open user dictionary %s.\n"},
+        {model_file::kFieldDict, "Cannot open field dictionary %s.\n"},
+        {model_file::kFieldTags, "Cannot open filed dictionary POS data %s.\n"},
+        {model_file::kGranDict, "Cannot open Granularity dictionary %s.\n"},
+        {model_file::kGranTags, "Cannot open granularity dictionary POS data %s.\n"},
+    };
+    for (const Message& m : kMessages) {
+        if (fileName == m.file) return m.format;
+    }
+    return "Cannot open file %s.\n";
+}
+
+void ReportLoadFailure(const LoadResult& result) {
+    if (result.problem == LoadProblem::kNoSpecialWords) {
+        RunLog("%s", "The Core Dictionary has been destroyed!");
+    } else {
+        RunLog("Cannot open file %s.\n", result.failedFile.c_str());
+    }
+}
+
+// The working directory, whatever its length ("" when it cannot be read).
+std::string WorkingDirectory() {
+    std::vector<char> buffer(1024);
+    while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE) return std::string();
+        buffer.resize(buffer.size() * 2);
+    }
+    return std::string(buffer.data());
+}
+
+void SetBasePath(const char* path) {
+    BasePath().Assign(path != nullptr ? std::string(path).c_str() : WorkingDirectory().c_str());
+}
+
+// Reads Configure.xml into `config` and the process-wide settings and opens
+// the run log. False (reported in the debug log) when the configuration
+// cannot be read or the run log cannot be created.
+bool ReadConfiguration(ModelConfig& config) {
+    if (!ReadModelConfig(BasePath().c_str(), config)) {
+        DebugLog("Cannot Open Configure file %s\n", config.configPath.c_str());
         return false;
     }
-    StrBuf path;
-    BuildDataPath(path, fileName);
-    if (!load(*slot, path.c_str())) {
-        RunLog("Cannot open file %s.\n", path.c_str());
-        return false;
-    }
-    return true;
-}
-
-// Creates an optional store and loads it; on failure reports `message` with
-// the path, releases the object and leaves `slot` null.
-template <class Store>
-void LoadOptional(Store*& slot, const char* fileName, const char* message) {
-    slot = new (std::nothrow) Store();
-    if (slot == nullptr) return;
-    StrBuf path;
-    BuildDataPath(path, fileName);
-    if (!slot->Load(path.c_str())) {
-        RunLog(message, path.c_str());
-        delete slot;
-        slot = nullptr;
-    }
-}
-
-bool LoadPlain(CCharset& s, const char* p) { return s.Load(p); }
-bool LoadPlain(CPDAT& s, const char* p) { return s.Load(p); }
-bool LoadPlain(CUnigram& s, const char* p) { return s.Load(p); }
-bool LoadPlain(CBigram& s, const char* p) { return s.Load(p); }
-bool LoadPlain(CPOS& s, const char* p) { return s.Load(p); }
-bool LoadPlain(CPOSmap& s, const char* p) { return s.Load(p); }
-bool LoadPlain(CFSA& s, const char* p) { return s.Load(p); }
-bool LoadWithoutNames(CContextStat& s, const char* p) { return s.Load(p, false); }
-
-template <class Store>
-bool LoadRequired(Store*& slot, const char* className, const char* fileName) {
-    return LoadRequired(slot, className, fileName,
-                        [](Store& s, const char* p) { return LoadPlain(s, p); });
-}
-
-// The switch `key` is on when the key is present and its value is "on".
-bool SwitchOn(const char* config, const char* key, char* value) {
-    return GetConfigValue(config, key, value) && SwitchIsOn(value);
-}
-
-// Reads Configure.xml, opens the run log and loads the optional stores.
-// False (reported in the debug log) when the configuration cannot be read
-// or the run log cannot be created.
-bool ReadConfiguration() {
-    ProcessState& s = State();
-    StrBuf path;
-    BuildBasePath(path, kConfigFileName);
-    char* config = nullptr;
-    const auto size = ReadWholeFile(path.c_str(), &config);
-    std::unique_ptr<char[]> configText(config);
-    if (size == 0 || config == nullptr) {
-        DebugLog("Cannot Open Configure file %s\n", path.c_str());
-        return false;
-    }
-    std::unique_ptr<char[]> value(new (std::nothrow) char[static_cast<size_t>(size) + 1]);
-    if (value == nullptr) return false;
-    value[0] = '\0';
-
-    if (GetConfigValue(config, kKeyDataPath, value.get())) DataPathSetting().Assign(value.get());
-    if (GetConfigValue(config, kKeyTagSet, value.get())) TagSetSetting().Assign(value.get());
-
-    if (SwitchOn(config, kKeyLog, value.get())) {
+    DataPathSetting().Assign(config.dataPath.c_str());
+    // A TagSet named by an earlier configuration stays when this one has none.
+    if (config.hasTagSet) TagSetSetting().Assign(config.tagSet.c_str());
+    config.tagSet = TagSetSetting().c_str();
+    if (config.runLog) {
+        StrBuf path;
         BuildBasePath(path, kRunLogName);
         if (!OpenRunLog(path.c_str())) {
             DebugLog("Cannot Open Log file %s\n", path.c_str());
             return false;
         }
     }
-    if (SwitchOn(config, kKeyUserDict, value.get())) {
-        LoadOptional(s.userDict, model_file::kUserDict, "Cannot open user dictionary %s.\n");
-    }
-    if (SwitchOn(config, kKeyFieldDict, value.get())) {
-        LoadOptional(s.fieldDict, model_file::kFieldDict, "Cannot open field dictionary %s.\n");
-        LoadOptional(s.fieldTags, model_file::kFieldTags, "Cannot open filed dictionary POS data %s.\n");
-    }
-    if (SwitchOn(config, kKeyGranularity, value.get())) {
-        LoadOptional(s.granDict, model_file::kGranDict, "Cannot open Granularity dictionary %s.\n");
-        LoadOptional(s.granTags, model_file::kGranTags,
-                     "Cannot open granularity dictionary POS data %s.\n");
-    }
     return true;
-}
-
-bool LookupCoreFixedIds() {
-    CPDAT* dict = State().coreDict;
-    if (LookupFixedWordIds([dict](const char* word) { return dict->Lookup(word); }, FixedIds())) {
-        return true;
-    }
-    RunLog("%s", "The Core Dictionary has been destroyed!");
-    return false;
-}
-
-// Tag map slots are filled in the order 0, 3, 1, 2; slot 0 is the TagSet file.
-bool LoadTagMaps() {
-    ProcessState& s = State();
-    s.tagMaps = new (std::nothrow) CPOSmap*[kTagMapCount]();
-    if (s.tagMaps == nullptr) return false;
-    if (TagSetSetting().Length() == 0) {
-        // Without a TagSet the path names the data directory itself.
-        StrBuf path;
-        BuildDataPath(path, "");
-        RunLog("Cannot open file %s.\n", path.c_str());
-        return false;
-    }
-    return LoadRequired(s.tagMaps[0], nullptr, TagSetSetting().c_str()) &&
-           LoadRequired(s.tagMaps[3], nullptr, model_file::kPkuFirstMap) &&
-           LoadRequired(s.tagMaps[1], nullptr, model_file::kFineFirstMap) &&
-           LoadRequired(s.tagMaps[2], nullptr, model_file::kPkuMap);
-}
-
-bool LoadRequiredStores() {
-    ProcessState& s = State();
-    return LoadRequired(s.charset, "CCharset", model_file::kCharset) &&
-           LoadRequired(s.coreDict, "CPDAT", model_file::kCoreDict) && LookupCoreFixedIds() &&
-           LoadRequired(s.unigram, "CUnigram", model_file::kUnigram) &&
-           LoadRequired(s.bigram, "CBigram", model_file::kBigram) &&
-           LoadRequired(s.coreTags, nullptr, model_file::kCoreTags) &&
-           LoadRequired(s.coreContext, nullptr, model_file::kCoreContext, LoadWithoutNames) &&
-           LoadTagMaps() && LoadRequired(s.roleTable, nullptr, model_file::kRoleTable) &&
-           LoadRequired(s.roleContext, nullptr, model_file::kRoleContext, LoadWithoutNames) &&
-           LoadRequired(s.nameAutomaton, nullptr, model_file::kNameAutomaton);
-}
-
-void SetBasePath(const char* path) {
-    if (path != nullptr) {
-        BasePath().Assign(path);
-        return;
-    }
-    char cwd[1000] = {};
-    if (getcwd(cwd, sizeof cwd) == nullptr) cwd[0] = '\0';
-    BasePath().Assign(cwd);
 }
 
 // Everything after the initialised-flag test. The flag is set only once the
@@ -199,14 +112,34 @@ bool Initialise(const char* path) {
     Announce("Default Path is %s\n", BasePath().c_str());
     DataPathSetting().Assign(kDefaultDataPath);
 
-    if (!ReadConfiguration() || !LoadRequiredStores()) return false;
-
+    ModelConfig config;
+    if (!ReadConfiguration(config)) return false;
+    LoadResult loaded = LoadStores(config, LoadOptions());
+    // Damaged optional stores are dropped with a run-log line each.
+    for (const LoadIssue& w : loaded.warnings) {
+        RunLog(OptionalStoreMessage(w.fileName), w.file.c_str());
+    }
     ProcessState& s = State();
+    if (loaded.model == nullptr) {
+        ReportLoadFailure(loaded);
+        return false;
+    }
+    s.model = std::move(loaded.model);
     s.mainEngine = NewEngine();
-    if (s.mainEngine == nullptr || !CreateEngineTable() || !CreateLastText()) return false;
+    if (s.mainEngine == nullptr) return false;
+    CreateEngineTable();
+    CreateLastText();
     s.initialised = true;
     return true;
 }
+
+// Closes the debug log when MORVEXA_Init ends, however it ends.
+struct DebugLogCloser {
+    DebugLogCloser() = default;
+    DebugLogCloser(const DebugLogCloser&) = delete;
+    DebugLogCloser& operator=(const DebugLogCloser&) = delete;
+    ~DebugLogCloser() { CloseDebugLog(); }
+};
 
 }  // namespace
 }  // namespace morvexa
@@ -214,19 +147,24 @@ bool Initialise(const char* path) {
 using namespace morvexa;
 
 extern "C" MORVEXA_API bool MORVEXA_Init(const char* path) {
-    std::fputs("MORVEXA_Init Begin\n", stdout);
-    std::fflush(stdout);
-    if (!OpenDebugLog()) return false;
-    DebugLog("%s", "MORVEXA_Init Begin\n");
-    const bool ok = State().initialised || Initialise(path);
-    CloseDebugLog();
-    return ok;
+    return Guarded("MORVEXA_Init", false, [&] {
+        std::fputs("MORVEXA_Init Begin\n", stdout);
+        std::fflush(stdout);
+        // Without a writable working directory initialisation goes on
+        // without its debug log.
+        const DebugLogCloser closeDebugLog;
+        OpenDebugLog();
+        DebugLog("%s", "MORVEXA_Init Begin\n");
+        return State().initialised || Initialise(path);
+    });
 }
 
 extern "C" MORVEXA_API bool MORVEXA_Exit(void) {
-    ReleaseStores();
-    RunLog("%s", "End Destroy\n");
-    CloseRunLog();
-    ReleaseEngines();
-    return true;
+    return Guarded("MORVEXA_Exit", false, [] {
+        ReleaseStores();
+        RunLog("%s", "End Destroy\n");
+        CloseRunLog();
+        ReleaseEngines();
+        return true;
+    });
 }

@@ -5,18 +5,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <shared_mutex>
 #include <type_traits>
 
 #include "api/logs.h"
+#include "api/model_stores.h"
 #include "api/state.h"
+#include "lexicon/pdat.h"
 #include "lexicon/trie.h"
 #include "lexicon/unigram.h"
 #include "output/line_pieces.h"
 #include "segment/pre_process.h"
 #include "segment/segment.h"
-#include "segment/fixed_word_ids.h"
 #include "tagging/fsa.h"
 #include "tagging/hmm_tagger.h"
 
@@ -35,37 +35,62 @@ constexpr uint8_t kGranularityMark = 0;
 static_assert(std::is_trivially_copyable<WordItem>::value, "words grow with realloc");
 static_assert(std::is_trivially_copyable<WordResult>::value, "records grow with realloc");
 
-// Makes room for at least `needed` elements of T in a realloc'ed buffer; the
-// new elements are zeroed, so no stage can ever see stale heap bytes. Sizes
-// are computed in size_t and checked against overflow; the buffer and
-// capacity stay as they were when memory runs out.
-template <class T>
-bool GrowTo(T*& buffer, size_t& capacity, size_t needed) {
-    if (needed <= capacity && buffer != nullptr) return true;
-    if (needed > SIZE_MAX / sizeof(T)) return false;
-    const size_t kept = buffer != nullptr ? capacity : 0;  // below `needed` here
-    void* grown = std::realloc(buffer, needed * sizeof(T));
-    if (grown == nullptr) return false;
-    buffer = static_cast<T*>(grown);
-    std::memset(static_cast<void*>(buffer + kept), 0, (needed - kept) * sizeof(T));
-    capacity = needed;
-    return true;
-}
-
 // Amortised growth for writes of unknown total size.
 size_t Enlarged(size_t capacity, size_t needed) {
     const size_t doubled = capacity <= SIZE_MAX / 2 ? capacity * 2 : SIZE_MAX;
     return doubled > needed ? doubled : needed;
 }
 
+SpecialWordIds IdsOf(const CPDAT* dict) {
+    SpecialWordIds ids;
+    if (dict != nullptr) LookupSpecialWordIds([dict](const char* w) { return dict->Lookup(w); }, ids);
+    return ids;
+}
+
 }  // namespace
+
+// Makes room for at least `needed` elements of T in a realloc'ed buffer; the
+// new elements are zeroed, so no stage can ever see stale heap bytes. Sizes
+// are computed in size_t and checked against overflow; the buffer and
+// capacity stay as they were when memory runs out.
+template <class T>
+bool CMainSystem::GrowTo(Buffer<T>& buffer, size_t& capacity, size_t needed) {
+    if (needed <= capacity && buffer != nullptr) return true;
+    if (needed > SIZE_MAX / sizeof(T)) return false;
+    const size_t kept = buffer != nullptr ? capacity : 0;  // below `needed` here
+    void* grown = std::realloc(buffer.get(), needed * sizeof(T));
+    if (grown == nullptr) return false;
+    (void)buffer.release();  // realloc moved or kept it; `grown` owns it now
+    buffer.reset(static_cast<T*>(grown));
+    std::memset(static_cast<void*>(buffer.get() + kept), 0, (needed - kept) * sizeof(T));
+    capacity = needed;
+    return true;
+}
 
 CMainSystem::CMainSystem(CCharset* charset_, CPDAT* coreDict_, CUnigram* unigram_,
                          CBigram* bigram_, CTrie* userDict_, CPDAT* fieldDict_,
                          CPDAT* granDict_, CPOS* coreTags_, CPOS* fieldTags_, CPOS* granTags_,
                          CPOSmap** tagMaps_, CContextStat* coreContext_, CPOS* roleTable_,
                          CContextStat* roleContext_, CFSA* nameAutomaton_)
-    : charset(charset_),
+    : CMainSystem(IdsOf(coreDict_), charset_, coreDict_, unigram_, bigram_, userDict_, fieldDict_,
+                  granDict_, coreTags_, fieldTags_, granTags_, tagMaps_, coreContext_,
+                  roleTable_, roleContext_, nameAutomaton_) {}
+
+CMainSystem::CMainSystem(ModelStores& m, CTrie* userDict_)
+    : CMainSystem(m.specialIds, m.charset.get(), m.coreDict.get(), m.unigram.get(),
+                  m.bigram.get(), userDict_, m.fieldDict.get(), m.granDict.get(),
+                  m.coreTags.get(), m.fieldTags.get(), m.granTags.get(), m.TagMapTable(),
+                  m.coreContext.get(), m.roleTable.get(), m.roleContext.get(),
+                  m.nameAutomaton.get()) {}
+
+CMainSystem::CMainSystem(const SpecialWordIds& ids, CCharset* charset_, CPDAT* coreDict_,
+                         CUnigram* unigram_, CBigram* bigram_, CTrie* userDict_,
+                         CPDAT* fieldDict_, CPDAT* granDict_, CPOS* coreTags_,
+                         CPOS* fieldTags_, CPOS* granTags_, CPOSmap** tagMaps_,
+                         CContextStat* coreContext_, CPOS* roleTable_,
+                         CContextStat* roleContext_, CFSA* nameAutomaton_)
+    : specialIds(ids),
+      charset(charset_),
       coreDict(coreDict_),
       unigram(unigram_),
       bigram(bigram_),
@@ -81,14 +106,14 @@ CMainSystem::CMainSystem(CCharset* charset_, CPDAT* coreDict_, CUnigram* unigram
       roleContext(roleContext_),
       nameAutomaton(nameAutomaton_) {
     if (charset != nullptr && coreDict != nullptr) {
-        preProcessor = new (std::nothrow) CPreProcess(*charset, *coreDict);
+        preProcessor = std::make_unique<CPreProcess>(*charset, *coreDict, specialIds);
     }
     if (preProcessor == nullptr) {
         RunLog("Cannot build object %s.\n", "CPreProcess");
         return;
     }
     if (unigram != nullptr && bigram != nullptr) {
-        segmenter = new (std::nothrow) CSegment(*unigram, *bigram);
+        segmenter = std::make_unique<CSegment>(*unigram, *bigram);
     }
     if (segmenter == nullptr) {
         RunLog("Cannot build object %s.\n", "CSegment");
@@ -97,12 +122,13 @@ CMainSystem::CMainSystem(CCharset* charset_, CPDAT* coreDict_, CUnigram* unigram
     const double vocabulary = static_cast<double>(unigram->WordCount());
     // The taggers need their tables; an engine without them is not usable.
     if (coreTags != nullptr && coreContext != nullptr) {
-        posTagger = new (std::nothrow) CHMMTagger(coreTags, coreContext, vocabulary, kPosDefaultTag);
+        posTagger = std::make_unique<CHMMTagger>(coreTags, coreContext, vocabulary, kPosDefaultTag,
+                                                 specialIds.personName);
     }
     tagSetNumber = 0;
     if (roleTable != nullptr && roleContext != nullptr) {
-        roleTagger =
-            new (std::nothrow) CHMMTagger(roleTable, roleContext, vocabulary, kRoleDefaultTag);
+        roleTagger = std::make_unique<CHMMTagger>(roleTable, roleContext, vocabulary,
+                                                  kRoleDefaultTag, specialIds.personName);
     }
     if (GrowTo(resultText, resultCapacity, kInitialResultBytes)) resultText[0] = '\0';
     resultLength = 0;
@@ -111,15 +137,7 @@ CMainSystem::CMainSystem(CCharset* charset_, CPDAT* coreDict_, CUnigram* unigram
     GrowTo(words, wordCapacity, kInitialWords);
 }
 
-CMainSystem::~CMainSystem() {
-    std::free(resultText);
-    std::free(records);
-    std::free(words);
-    delete preProcessor;
-    delete segmenter;
-    delete posTagger;
-    delete roleTagger;
-}
+CMainSystem::~CMainSystem() = default;
 
 bool CMainSystem::ReserveWords(size_t items) { return GrowTo(words, wordCapacity, items); }
 
@@ -155,18 +173,18 @@ const char* CMainSystem::AnalyseSentence(const char* sentence, bool posTags, int
     roleTagger->Tag(segmenter->path, segmenter->pathLength);
     if (nameAutomaton != nullptr) {
         nameAutomaton->Recognize(segmenter->path, &segmenter->pathLength,
-                                 FixedIds().personName);
+                                 specialIds.personName);
     }
     if (posTags) posTagger->Tag(segmenter->path, segmenter->pathLength);
     const int32_t pathLength = segmenter->pathLength;
     if (pathLength < 2 || !ReserveWords(static_cast<size_t>(pathLength))) return nullptr;
-    MergeByDictionary(sentence, segmenter->path, pathLength, words, count, granDict, granTags,
+    MergeByDictionary(sentence, segmenter->path, pathLength, words.get(), count, granDict, granTags,
                       kGranularityMark);
     // With a granularity dictionary the field pass reads what the first pass
     // wrote; merging in place is safe (see MergeByDictionary).
-    const WordItem* source = granDict != nullptr ? words : segmenter->path;
+    const WordItem* source = granDict != nullptr ? words.get() : segmenter->path;
     const int32_t sourceCount = granDict != nullptr ? count : pathLength;
-    MergeByDictionary(sentence, source, sourceCount, words, count, fieldDict, fieldTags,
+    MergeByDictionary(sentence, source, sourceCount, words.get(), count, fieldDict, fieldTags,
                       kFieldMark);
     // A lattice that consumed nothing would loop for ever.
     return next > sentence ? next : nullptr;
@@ -198,13 +216,13 @@ const char* CMainSystem::AnalyseText(const char* text, int tagged) {
     resultLength = 0;
     resultText[0] = '\0';
     outputTruncated = false;
-    if (text == nullptr) return resultText;
+    if (text == nullptr) return resultText.get();
     const size_t n = std::strlen(text);
     if (n <= SIZE_MAX / 6 && resultCapacity < 6 * n) GrowTo(resultText, resultCapacity, 6 * n);
     AnalyseSentences(text, n, tagged != 0, [&](const char* sentence, int32_t count) {
-        AppendResultText(sentence, words, count, tagged);
+        AppendResultText(sentence, words.get(), count, tagged);
     });
-    return resultText;
+    return resultText.get();
 }
 
 int32_t CMainSystem::ParagraphProcessA(const char* text) {
@@ -217,7 +235,7 @@ int32_t CMainSystem::ParagraphProcessA(const char* text) {
     if (n > static_cast<size_t>(INT32_MAX)) return 0;
     if (2 * recordCapacity < n) GrowTo(records, recordCapacity, n / 2 + 1024);
     AnalyseSentences(text, n, true, [&](const char* sentence, int32_t count) {
-        AppendResultRecords(sentence, words, count, static_cast<int32_t>(sentence - text));
+        AppendResultRecords(sentence, words.get(), count, static_cast<int32_t>(sentence - text));
     });
     return recordCount;
 }
@@ -232,14 +250,15 @@ double CMainSystem::FileProcess(const char* source, const char* result, int tagg
     if (source == nullptr || result == nullptr) return 0.0;
     // One dictionary state for the whole file.
     std::shared_lock<PreferWriterLock> dictionaryHeld(UserDictLock());
-    std::FILE* in = std::fopen(source, "rb");
+    // Closed on every way out, an exception under the C interface's guard included.
+    struct CloseFile {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    std::unique_ptr<std::FILE, CloseFile> in(std::fopen(source, "rb"));
     if (in == nullptr) return 0.0;
-    std::FILE* out = std::fopen(result, "wb");
-    if (out == nullptr) {
-        std::fclose(in);
-        return 0.0;
-    }
-    LinePieceReader reader(in);
+    std::unique_ptr<std::FILE, CloseFile> out(std::fopen(result, "wb"));
+    if (out == nullptr) return 0.0;
+    LinePieceReader reader(in.get());
     char piece[LinePieceReader::kBufferBytes];
     bool ok = true;
     size_t length;
@@ -249,13 +268,13 @@ double CMainSystem::FileProcess(const char* source, const char* result, int tagg
         size_t begin = 0;
         while (ok && begin < length) {
             const size_t part = std::strlen(piece + begin);
-            if (part > 0) ok = WritePiece(piece + begin, tagged, out);
+            if (part > 0) ok = WritePiece(piece + begin, tagged, out.get());
             begin += part + 1;
         }
     }
     if (reader.Failed()) ok = false;
-    std::fclose(in);
-    if (std::fclose(out) != 0) ok = false;
+    in.reset();
+    if (std::fclose(out.release()) != 0) ok = false;
     return ok ? 1000000.0 : 0.0;
 }
 

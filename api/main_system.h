@@ -5,8 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 
 #include "morvexa.h"
+#include "segment/special_words.h"
 #include "segment/word_item.h"
 
 namespace morvexa {
@@ -23,15 +26,26 @@ class CFSA;
 class CPreProcess;
 class CSegment;
 class CHMMTagger;
+class ModelStores;
 
 class CMainSystem {
 public:
     // Fifteen non-owning references; the optional stores may be null.
-    // tagMaps points at the process-wide table of 4 map references.
+    // tagMaps points at a table of 4 map references. The special word ids
+    // are looked up in coreDict.
     CMainSystem(CCharset* charset, CPDAT* coreDict, CUnigram* unigram, CBigram* bigram,
                 CTrie* userDict, CPDAT* fieldDict, CPDAT* granDict, CPOS* coreTags,
                 CPOS* fieldTags, CPOS* granTags, CPOSmap** tagMaps, CContextStat* coreContext,
                 CPOS* roleTable, CContextStat* roleContext, CFSA* nameAutomaton);
+    // The same with the special word ids given by the dictionary's owner.
+    CMainSystem(const SpecialWordIds& ids, CCharset* charset, CPDAT* coreDict, CUnigram* unigram,
+                CBigram* bigram, CTrie* userDict, CPDAT* fieldDict, CPDAT* granDict,
+                CPOS* coreTags, CPOS* fieldTags, CPOS* granTags, CPOSmap** tagMaps,
+                CContextStat* coreContext, CPOS* roleTable, CContextStat* roleContext,
+                CFSA* nameAutomaton);
+    // Over the stores of `model` (which must outlive the engine) and its
+    // special word ids, with `userDict` (null: none) as user dictionary.
+    CMainSystem(ModelStores& model, CTrie* userDict);
     virtual ~CMainSystem();
     CMainSystem(const CMainSystem&) = delete;
     CMainSystem& operator=(const CMainSystem&) = delete;
@@ -71,9 +85,10 @@ public:
 
     // The result string of the last ParagraphProcess (with what the output
     // stage appended since).
-    const char* ResultText() const { return resultText != nullptr ? resultText : ""; }
+    const char* ResultText() const { return resultText != nullptr ? resultText.get() : ""; }
     int32_t RecordCount() const { return recordCount; }
-    const WordResult* Records() const { return records; }
+    const WordResult* Records() const { return records.get(); }
+    const SpecialWordIds& SpecialIds() const { return specialIds; }
     CTrie* UserDict() const { return userDict; }
     // False when a component or a buffer could not be created at construction.
     bool Usable() const {
@@ -107,6 +122,15 @@ public:
                                 int32_t sentenceOffset);
 
 private:
+    struct FreeBuffer {
+        void operator()(void* buffer) const { std::free(buffer); }
+    };
+    // Result buffers grow with realloc (see GrowTo in main_system.cpp).
+    template <class T>
+    using Buffer = std::unique_ptr<T[], FreeBuffer>;
+    template <class T>
+    static bool GrowTo(Buffer<T>& buffer, size_t& capacity, size_t needed);
+
     // ParagraphProcess without taking the user-dictionary lock.
     const char* AnalyseText(const char* text, int tagged);
     // Runs lattice, best path, roles, names and (when posTags) tags over the
@@ -126,8 +150,9 @@ private:
     // Writes one analysed piece to `out`; false when the write fails.
     bool WritePiece(const char* piece, int tagged, void* out);
 
-    CPreProcess* preProcessor = nullptr;
-    CSegment* segmenter = nullptr;
+    SpecialWordIds specialIds;
+    std::unique_ptr<CPreProcess> preProcessor;
+    std::unique_ptr<CSegment> segmenter;
     CCharset* charset = nullptr;
     CPDAT* coreDict = nullptr;
     CUnigram* unigram = nullptr;
@@ -138,22 +163,22 @@ private:
     CPOS* coreTags = nullptr;
     CPOS* fieldTags = nullptr;
     CPOS* granTags = nullptr;
-    CHMMTagger* posTagger = nullptr;
+    std::unique_ptr<CHMMTagger> posTagger;
     CPOSmap** tagMaps = nullptr;
     CContextStat* coreContext = nullptr;
     CPOS* roleTable = nullptr;
     CContextStat* roleContext = nullptr;
-    CHMMTagger* roleTagger = nullptr;
+    std::unique_ptr<CHMMTagger> roleTagger;
     CFSA* nameAutomaton = nullptr;
-    char* resultText = nullptr;
+    Buffer<char> resultText;
     size_t resultCapacity = 0;  // bytes
     size_t resultLength = 0;    // bytes in use, before the terminating zero
     size_t recordCapacity = 0;  // records
     size_t wordCapacity = 0;    // items
-    WordItem* words = nullptr;
+    Buffer<WordItem> words;
     int32_t tagSetNumber = 0;
     int32_t recordCount = 0;
-    WordResult* records = nullptr;
+    Buffer<WordResult> records;
     bool outputTruncated = false;  // a result buffer could not grow during this analysis
 };
 

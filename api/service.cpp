@@ -8,11 +8,13 @@
 // a replacement is built completely before it is handed over.
 #include <memory>
 #include <mutex>
-#include <new>
 #include <shared_mutex>
+#include <vector>
 
 #include "api/config.h"
+#include "api/guard.h"
 #include "api/logs.h"
+#include "api/model_stores.h"
 #include "api/main_system.h"
 #include "api/state.h"
 #include "keywords/fingerprint.h"
@@ -27,20 +29,21 @@ namespace {
 
 void BuildUserDictPath(StrBuf& path) { BuildDataPath(path, model_file::kUserDict); }
 
-// Makes `dict` (null: none) the user dictionary of the process and of the
+// Makes `dict` (null: none) the user dictionary of the model and of the
 // main engine and, when toInstances, of every engine in the table. Returns
 // the previous dictionary, which no engine refers to any more. The caller
 // holds UserDictLock() exclusively; the table lock taken here keeps engines
 // that register meanwhile from picking up the previous dictionary.
-CTrie* HandOverUserDict(CTrie* dict, bool toInstances) {
+std::unique_ptr<CTrie> HandOverUserDict(std::unique_ptr<CTrie> dict, bool toInstances) {
     ProcessState& s = State();
     std::lock_guard<std::mutex> table(EngineTableLock());
-    CTrie* previous = s.userDict;
-    s.userDict = dict;
-    s.mainEngine->SetUserDict(dict);
-    if (toInstances && s.engines != nullptr) {
-        for (int32_t i = 0; i < s.engineCapacity; ++i) {
-            if (s.engines[i] != nullptr) s.engines[i]->SetUserDict(dict);
+    std::unique_ptr<CTrie> previous = std::move(s.model->userDict);
+    s.model->userDict = std::move(dict);
+    CTrie* current = s.model->userDict.get();
+    s.mainEngine->SetUserDict(current);
+    if (toInstances) {
+        for (auto& engine : s.engines) {
+            if (engine != nullptr) engine->SetUserDict(current);
         }
     }
     return previous;
@@ -52,104 +55,116 @@ CTrie* HandOverUserDict(CTrie* dict, bool toInstances) {
 using namespace morvexa;
 
 extern "C" MORVEXA_API int MORVEXA_ImportUserDict(const char* path) {
-    if (MainEngine() == nullptr) return 0;
-    // The new dictionary is private until it has been imported and saved; the
-    // current one stays in place if either fails.
-    std::unique_ptr<CTrie> imported(new (std::nothrow) CTrie());
-    if (imported == nullptr) return 0;
-    const int32_t words = path != nullptr ? imported->Import(path) : 0;
-    if (words <= 0) {
-        RunLog("Cannot Open user dictionary txt %s.\n", path != nullptr ? path : "");
-        return 0;
-    }
-    StrBuf file;
-    BuildUserDictPath(file);
-    if (!imported->Save(file.c_str())) {
-        RunLog("Cannot Save user dictionary %s.\n", file.c_str());
-        return 0;
-    }
-    std::unique_lock<PreferWriterLock> held(UserDictLock());
-    delete HandOverUserDict(imported.release(), true);
-    return words;
+    return Guarded("MORVEXA_ImportUserDict", 0, [&] {
+        if (MainEngine() == nullptr) return 0;
+        // The new dictionary is private until it has been imported and saved;
+        // the current one stays in place if either fails.
+        auto imported = std::make_unique<CTrie>();
+        const int32_t words = path != nullptr ? imported->Import(path) : 0;
+        if (words <= 0) {
+            RunLog("Cannot Open user dictionary txt %s.\n", path != nullptr ? path : "");
+            return 0;
+        }
+        StrBuf file;
+        BuildUserDictPath(file);
+        if (!imported->Save(file.c_str())) {
+            RunLog("Cannot Save user dictionary %s.\n", file.c_str());
+            return 0;
+        }
+        std::unique_lock<PreferWriterLock> held(UserDictLock());
+        HandOverUserDict(std::move(imported), true);  // the previous one goes under the lock
+        return static_cast<int>(words);
+    });
 }
 
 extern "C" MORVEXA_API int MORVEXA_AddUserWord(const char* line) {
-    CMainSystem* engine = MainEngine();
-    if (engine == nullptr || line == nullptr) return 0;
-    std::unique_lock<PreferWriterLock> held(UserDictLock());
-    if (State().userDict == nullptr) {
-        // A first dictionary goes to the main engine (and to instances built
-        // from now on); instances built earlier stay without one.
-        CTrie* created = new (std::nothrow) CTrie();
-        if (created == nullptr) return 0;
-        HandOverUserDict(created, false);
-    }
-    return engine->AddUserWord(line) == 1 ? 1 : 0;
+    return Guarded("MORVEXA_AddUserWord", 0, [&] {
+        CMainSystem* engine = MainEngine();
+        if (engine == nullptr || line == nullptr) return 0;
+        std::unique_lock<PreferWriterLock> held(UserDictLock());
+        if (State().UserDict() == nullptr) {
+            // A first dictionary goes to the main engine (and to instances
+            // built from now on); instances built earlier stay without one.
+            HandOverUserDict(std::make_unique<CTrie>(), false);
+        }
+        return engine->AddUserWord(line) == 1 ? 1 : 0;
+    });
 }
 
 extern "C" MORVEXA_API int MORVEXA_DelUsrWord(const char* word) {
-    CMainSystem* engine = MainEngine();
-    if (engine == nullptr || word == nullptr) return -1;
-    std::unique_lock<PreferWriterLock> held(UserDictLock());
-    return engine->DelUsrWord(word);
+    return Guarded("MORVEXA_DelUsrWord", -1, [&] {
+        CMainSystem* engine = MainEngine();
+        if (engine == nullptr || word == nullptr) return -1;
+        std::unique_lock<PreferWriterLock> held(UserDictLock());
+        return static_cast<int>(engine->DelUsrWord(word));
+    });
 }
 
 extern "C" MORVEXA_API int MORVEXA_SaveTheUsrDic(void) {
-    if (MainEngine() == nullptr) return 0;
-    CTrie* dict = State().userDict;
-    if (dict == nullptr) return 0;
-    StrBuf file;
-    BuildUserDictPath(file);
-    if (dict->WordCount() == 0) {
-        // A dictionary that never issued a word id holds nothing: it is dropped.
-        RunLog("Cannot Save user dictionary %s.\n", file.c_str());
-        std::unique_lock<PreferWriterLock> held(UserDictLock());
-        delete HandOverUserDict(nullptr, true);
-        return 0;
-    }
-    bool saved;
-    {
-        std::shared_lock<PreferWriterLock> held(UserDictLock());
-        saved = dict->Save(file.c_str());
-    }
-    if (!saved) {
-        // The words stay in memory; a later save may succeed.
-        RunLog("Cannot Save user dictionary %s.\n", file.c_str());
-        return 0;
-    }
-    return 1;
+    return Guarded("MORVEXA_SaveTheUsrDic", 0, [] {
+        if (MainEngine() == nullptr) return 0;
+        CTrie* dict = State().UserDict();
+        if (dict == nullptr) return 0;
+        StrBuf file;
+        BuildUserDictPath(file);
+        if (dict->WordCount() == 0) {
+            // A dictionary that never issued a word id holds nothing: it is dropped.
+            RunLog("Cannot Save user dictionary %s.\n", file.c_str());
+            std::unique_lock<PreferWriterLock> held(UserDictLock());
+            HandOverUserDict(nullptr, true);
+            return 0;
+        }
+        bool saved;
+        {
+            std::shared_lock<PreferWriterLock> held(UserDictLock());
+            saved = dict->Save(file.c_str());
+        }
+        if (!saved) {
+            // The words stay in memory; a later save may succeed.
+            RunLog("Cannot Save user dictionary %s.\n", file.c_str());
+            return 0;
+        }
+        return 1;
+    });
 }
 
 extern "C" MORVEXA_API int MORVEXA_KeyWord(WordResult* keywords, int* count) {
-    const CMainSystem* engine = MainEngine();
-    const char* text = State().lastText;
-    if (engine == nullptr || text == nullptr || keywords == nullptr || count == nullptr) return 0;
-    // With no records ExtractKeywords writes nothing, and *count stays as it was.
-    int32_t written = *count;
-    if (ExtractKeywords(text, engine->RecordCount(), engine->Records(), keywords, &written,
-                        engine->CurrentMap()) != 0) {
-        *count = written;
-    }
-    return 1;
+    return Guarded("MORVEXA_KeyWord", 0, [&] {
+        const CMainSystem* engine = MainEngine();
+        const char* text = State().lastText.get();
+        if (engine == nullptr || text == nullptr || keywords == nullptr || count == nullptr) {
+            return 0;
+        }
+        // With no records ExtractKeywords writes nothing, and *count stays as it was.
+        int32_t written = *count;
+        if (ExtractKeywords(text, engine->RecordCount(), engine->Records(), keywords, &written,
+                            engine->CurrentMap()) != 0) {
+            *count = written;
+        }
+        return 1;
+    });
 }
 
 extern "C" MORVEXA_API int MORVEXA_FingerPrint(void) {
-    const CMainSystem* engine = MainEngine();
-    const char* text = State().lastText;
-    if (engine == nullptr || text == nullptr) return 0;
-    const int32_t records = engine->RecordCount();
-    if (records < 1) return 0;
-    std::unique_ptr<WordResult[]> keywords(new (std::nothrow) WordResult[records]);
-    if (keywords == nullptr) return 0;
-    int32_t keywordCount = 0;
-    if (ExtractKeywords(text, records, engine->Records(), keywords.get(), &keywordCount,
-                        engine->CurrentMap()) == 0) {
-        return 0;
-    }
-    return ComputeFingerprint(text, keywords.get(), keywordCount);
+    return Guarded("MORVEXA_FingerPrint", 0, [] {
+        const CMainSystem* engine = MainEngine();
+        const char* text = State().lastText.get();
+        if (engine == nullptr || text == nullptr) return 0;
+        const int32_t records = engine->RecordCount();
+        if (records < 1) return 0;
+        std::vector<WordResult> keywords(static_cast<size_t>(records));
+        int32_t keywordCount = 0;
+        if (ExtractKeywords(text, records, engine->Records(), keywords.data(), &keywordCount,
+                            engine->CurrentMap()) == 0) {
+            return 0;
+        }
+        return static_cast<int>(ComputeFingerprint(text, keywords.data(), keywordCount));
+    });
 }
 
 extern "C" MORVEXA_API int MORVEXA_SetPOSmap(int number) {
-    CMainSystem* engine = MainEngine();
-    return engine != nullptr && engine->SetPOSmap(number) ? 1 : 0;
+    return Guarded("MORVEXA_SetPOSmap", 0, [&] {
+        CMainSystem* engine = MainEngine();
+        return engine != nullptr && engine->SetPOSmap(number) ? 1 : 0;
+    });
 }

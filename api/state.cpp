@@ -1,30 +1,17 @@
 #include "api/state.h"
 
 #include <cstring>
-#include <new>
 
 #include "api/logs.h"
 #include "api/main_system.h"
-#include "lexicon/bigram.h"
-#include "lexicon/charset.h"
-#include "lexicon/context_stat.h"
-#include "lexicon/pdat.h"
-#include "lexicon/pos_map.h"
-#include "lexicon/pos_table.h"
-#include "lexicon/trie.h"
-#include "lexicon/unigram.h"
-#include "tagging/fsa.h"
+#include "api/model_stores.h"
 
 namespace morvexa {
-namespace {
 
-template <class T>
-void Destroy(T*& object) {
-    delete object;
-    object = nullptr;
-}
+ProcessState::ProcessState() = default;
+ProcessState::~ProcessState() = default;
 
-}  // namespace
+CTrie* ProcessState::UserDict() const { return model != nullptr ? model->userDict.get() : nullptr; }
 
 ProcessState& State() {
     static ProcessState state;
@@ -73,83 +60,54 @@ PreferWriterLock& UserDictLock() {
 
 void ReleaseStores() {
     ProcessState& s = State();
-    Destroy(s.charset);
-    Destroy(s.coreDict);
-    Destroy(s.unigram);
-    Destroy(s.bigram);
-    Destroy(s.userDict);
-    Destroy(s.fieldDict);
-    Destroy(s.granDict);
-    delete[] s.lastText;
-    s.lastText = nullptr;
-    s.lastTextCapacity = 0;
-    Destroy(s.coreTags);
-    Destroy(s.coreContext);
-    if (s.tagMaps != nullptr) {
-        for (int i = 0; i < kTagMapCount; ++i) Destroy(s.tagMaps[i]);
-        delete[] s.tagMaps;
-        s.tagMaps = nullptr;
+    if (s.model != nullptr) {
+        s.model->Release([&s] {
+            s.lastText.reset();
+            s.lastTextCapacity = 0;
+        });
+        s.model.reset();
     }
-    Destroy(s.fieldTags);
-    Destroy(s.granTags);
-    Destroy(s.roleTable);
-    Destroy(s.roleContext);
-    Destroy(s.nameAutomaton);
+    s.lastText.reset();
+    s.lastTextCapacity = 0;
     s.initialised = false;
 }
 
 void ReleaseEngines() {
     ProcessState& s = State();
-    Destroy(s.mainEngine);
-    if (s.engines != nullptr) {
-        for (int32_t i = 0; i < s.engineCapacity; ++i) Destroy(s.engines[i]);
-        delete[] s.engines;
-        s.engines = nullptr;
-    }
-    delete[] s.engineOwners;
-    s.engineOwners = nullptr;
-    s.engineCapacity = 0;
+    s.mainEngine.reset();
+    for (auto& engine : s.engines) engine.reset();
+    s.engines.clear();
+    s.engines.shrink_to_fit();
+    s.engineOwners.clear();
+    s.engineOwners.shrink_to_fit();
 }
 
 CMainSystem* MainEngine() {
     const ProcessState& s = State();
-    return s.initialised ? s.mainEngine : nullptr;
+    return s.initialised ? s.mainEngine.get() : nullptr;
 }
 
-CMainSystem* NewEngine() { return NewEngine(State().userDict); }
+std::unique_ptr<CMainSystem> NewEngine() { return NewEngine(State().UserDict()); }
 
-CMainSystem* NewEngine(CTrie* userDict) {
-    const ProcessState& s = State();
-    CMainSystem* engine = new (std::nothrow)
-        CMainSystem(s.charset, s.coreDict, s.unigram, s.bigram, userDict, s.fieldDict,
-                    s.granDict, s.coreTags, s.fieldTags, s.granTags, s.tagMaps, s.coreContext,
-                    s.roleTable, s.roleContext, s.nameAutomaton);
-    if (engine == nullptr) {
-        RunLog("Cannot build object %s.\n", "CMainSystem");
-        return nullptr;
-    }
-    if (!engine->Usable()) {
-        delete engine;
-        return nullptr;
-    }
+std::unique_ptr<CMainSystem> NewEngine(CTrie* userDict) {
+    ProcessState& s = State();
+    if (s.model == nullptr) return nullptr;
+    auto engine = std::make_unique<CMainSystem>(*s.model, userDict);
+    if (!engine->Usable()) return nullptr;
     return engine;
 }
 
-bool CreateEngineTable() {
+void CreateEngineTable() {
     ProcessState& s = State();
-    s.engines = new (std::nothrow) CMainSystem*[kEngineTableStep]();
-    s.engineOwners = new (std::nothrow) int32_t[kEngineTableStep]();
-    if (s.engines == nullptr || s.engineOwners == nullptr) return false;
-    s.engineCapacity = kEngineTableStep;
-    return true;
+    s.engines.clear();
+    s.engines.resize(kEngineTableStep);
+    s.engineOwners.assign(kEngineTableStep, 0);
 }
 
-bool CreateLastText() {
+void CreateLastText() {
     ProcessState& s = State();
-    s.lastText = new (std::nothrow) char[kLastTextInitialCapacity]();
-    if (s.lastText == nullptr) return false;
+    s.lastText.reset(new char[kLastTextInitialCapacity]());
     s.lastTextCapacity = kLastTextInitialCapacity;
-    return true;
 }
 
 bool StoreLastText(const char* text) {
@@ -158,13 +116,12 @@ bool StoreLastText(const char* text) {
     const size_t needed = std::strlen(text) + 1;
     if (needed > s.lastTextCapacity || s.lastText == nullptr) {
         if (needed > UINT32_MAX) return false;
-        char* grown = new (std::nothrow) char[needed];
-        if (grown == nullptr) return false;
-        delete[] s.lastText;
-        s.lastText = grown;
+        // Allocated before the old text goes, which stays if this throws.
+        std::unique_ptr<char[]> grown(new char[needed]);
+        s.lastText = std::move(grown);
         s.lastTextCapacity = static_cast<uint32_t>(needed);
     }
-    std::memcpy(s.lastText, text, needed);
+    std::memcpy(s.lastText.get(), text, needed);
     return true;
 }
 

@@ -5,65 +5,51 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace morvexa {
 
-class CCharset;
-class CPDAT;
-class CUnigram;
-class CBigram;
 class CTrie;
-class CPOS;
-class CPOSmap;
-class CContextStat;
-class CFSA;
 class CMainSystem;
+class ModelStores;
 
-constexpr int kTagMapCount = 4;
 constexpr int32_t kEngineTableStep = 5;
 constexpr uint32_t kLastTextInitialCapacity = 2048;
 
 struct ProcessState {
+    ProcessState();
+    ~ProcessState();
+
     bool initialised = false;
 
-    // Stores, owned here from MORVEXA_Init to MORVEXA_Exit; engines only
-    // borrow them. Optional stores may stay null.
-    CCharset* charset = nullptr;
-    CPDAT* coreDict = nullptr;
-    CUnigram* unigram = nullptr;
-    CBigram* bigram = nullptr;
-    CTrie* userDict = nullptr;
-    CPDAT* fieldDict = nullptr;
-    CPDAT* granDict = nullptr;
-    CPOS* coreTags = nullptr;
-    CPOS* fieldTags = nullptr;
-    CPOS* granTags = nullptr;
-    CContextStat* coreContext = nullptr;
-    CPOSmap** tagMaps = nullptr;  // kTagMapCount slots, indexed by tag set number
-    CPOS* roleTable = nullptr;
-    CContextStat* roleContext = nullptr;
-    CFSA* nameAutomaton = nullptr;
+    // The stores, owned from MORVEXA_Init to MORVEXA_Exit; engines only
+    // borrow them. Null while not initialised.
+    std::unique_ptr<ModelStores> model;
 
-    CMainSystem* mainEngine = nullptr;
+    std::unique_ptr<CMainSystem> mainEngine;
 
-    // Engines of CMORVEXA30 instances; a null slot is empty. engineOwners
+    // Engines of CMORVEXA30 instances; an empty slot holds null. engineOwners
     // counts the instances referring to each slot (operator= shares a slot);
-    // the engine is destroyed when the last of them goes. Both arrays have
-    // engineCapacity entries and are read and changed under EngineTableLock.
-    CMainSystem** engines = nullptr;
-    int32_t* engineOwners = nullptr;
-    int32_t engineCapacity = 0;
+    // the engine is destroyed when the last of them goes. Both have the same
+    // size (the table's capacity) and are read and changed under
+    // EngineTableLock.
+    std::vector<std::unique_ptr<CMainSystem>> engines;
+    std::vector<int32_t> engineOwners;
 
     // Copy of the text of the last record analysis, zero-terminated.
-    char* lastText = nullptr;
+    std::unique_ptr<char[]> lastText;
     uint32_t lastTextCapacity = 0;
+
+    // The current user dictionary (owned by the model); null without one.
+    CTrie* UserDict() const;
 };
 
 ProcessState& State();
 
 // Guards the engine table: its growth, its slots and owner counts, and
-// ProcessState::userDict whenever a change of the user dictionary is handed
+// the model's user dictionary whenever a change of the user dictionary is handed
 // to the engines.
 std::mutex& EngineTableLock();
 
@@ -86,7 +72,7 @@ private:
     bool writing = false;
 };
 
-// Guards the user dictionary: the content of the trie, ProcessState::userDict
+// Guards the user dictionary: the content of the trie, the model's userDict
 // and every engine's reference to it. An analysis holds it shared from start
 // to end, so it sees one consistent dictionary; adding, deleting, importing
 // and releasing hold it exclusively. A dictionary is released only under the
@@ -105,20 +91,21 @@ CMainSystem* MainEngine();
 
 // Builds a new engine over the current stores; null when it cannot be built
 // completely (the engine reports its own missing components).
-CMainSystem* NewEngine();
+std::unique_ptr<CMainSystem> NewEngine();
 // The same with the given user dictionary (null: none) instead of the
 // current one, for engines built while the dictionary may change.
-CMainSystem* NewEngine(CTrie* userDict);
+std::unique_ptr<CMainSystem> NewEngine(CTrie* userDict);
 
 // Creates the engine table with kEngineTableStep empty slots.
-bool CreateEngineTable();
+void CreateEngineTable();
 
 // Creates the last analysed text holding the empty string.
-bool CreateLastText();
+void CreateLastText();
 
 // Copies `text` (null counts as empty) with its terminating zero into the
 // last analysed text, reallocating to exactly strlen + 1 bytes only when it
-// does not fit. False, with the old contents kept, when memory runs out.
+// does not fit. False when the text is too long for the record offsets;
+// std::bad_alloc, with the old contents kept, when memory runs out.
 bool StoreLastText(const char* text);
 
 }  // namespace morvexa

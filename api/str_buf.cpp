@@ -1,27 +1,22 @@
 #include "api/str_buf.h"
 
 #include <cstring>
-#include <new>
+#include <utility>
 
 namespace morvexa {
 
-StrBuf::StrBuf() {
-    bytes = new (std::nothrow) char[kDefaultCapacity]();
-    if (bytes != nullptr) capacity = kDefaultCapacity;
-}
+StrBuf::StrBuf() : capacity(kDefaultCapacity), bytes(new char[kDefaultCapacity]()) {}
 
-StrBuf::~StrBuf() { delete[] bytes; }
+StrBuf::~StrBuf() = default;
 
 void StrBuf::AssignBytes(const char* source, uint32_t count) {
     if (count >= capacity) {
-        char* grown = new (std::nothrow) char[count + 1]();
-        if (grown == nullptr) return;
-        std::memcpy(grown, source, count);
-        delete[] bytes;  // after the copy: source may lie in it
-        bytes = grown;
+        std::unique_ptr<char[]> grown(new char[count + 1]());
+        std::memcpy(grown.get(), source, count);
+        bytes = std::move(grown);  // after the copy: source may lie in the old bytes
         capacity = count + 1;
     } else {
-        std::memmove(bytes, source, count);
+        std::memmove(bytes.get(), source, count);
         bytes[count] = '\0';
     }
     length = count;
@@ -31,15 +26,13 @@ void StrBuf::AppendBytes(const char* source, uint32_t count) {
     if (count > UINT32_MAX - 1 - length) return;
     const uint32_t total = length + count;
     if (total >= capacity) {
-        char* grown = new (std::nothrow) char[total + 1]();
-        if (grown == nullptr) return;
-        if (bytes != nullptr) std::memcpy(grown, bytes, length);
-        std::memcpy(grown + length, source, count);
-        delete[] bytes;  // after the copy: source may lie in it
-        bytes = grown;
+        std::unique_ptr<char[]> grown(new char[total + 1]());
+        if (bytes != nullptr) std::memcpy(grown.get(), bytes.get(), length);
+        std::memcpy(grown.get() + length, source, count);
+        bytes = std::move(grown);  // after the copy: source may lie in the old bytes
         capacity = total + 1;
     } else {
-        std::memmove(bytes + length, source, count);
+        std::memmove(bytes.get() + length, source, count);
         bytes[total] = '\0';
     }
     length = total;
@@ -60,8 +53,7 @@ void StrBuf::Append(const char* text) {
 }
 
 void StrBuf::Free() {
-    delete[] bytes;
-    bytes = nullptr;
+    bytes.reset();
     length = 0;
     capacity = 0;
 }

@@ -3,12 +3,14 @@
 #define MORVEXA_API_STR_BUF_H
 
 #include <cstdint>
+#include <memory>
 
 namespace morvexa {
 
 // Invariant while a buffer is owned: capacity > length and bytes[length] == 0.
 // Growth is exact (to the size needed, no more) and the buffer never shrinks.
-// When memory runs out while growing, the string is left as it was.
+// When memory runs out while growing, std::bad_alloc leaves the string as it
+// was (the C interface's guard turns it into the failure value).
 class StrBuf {
 public:
     static constexpr uint32_t kDefaultCapacity = 1024;
@@ -31,7 +33,7 @@ public:
 
     uint32_t Length() const { return length; }
     uint32_t Capacity() const { return capacity; }
-    const char* c_str() const { return bytes != nullptr ? bytes : ""; }
+    const char* c_str() const { return bytes != nullptr ? bytes.get() : ""; }
 
 private:
     void AppendBytes(const char* source, uint32_t count);
@@ -39,7 +41,7 @@ private:
 
     uint32_t length = 0;
     uint32_t capacity = 0;
-    char* bytes = nullptr;
+    std::unique_ptr<char[]> bytes;
 };
 
 }  // namespace morvexa

@@ -81,10 +81,13 @@ struct SegmentStores {
     morvexa::CPDAT dict;
     morvexa::CUnigram unigram;
     morvexa::CBigram bigram;
+    morvexa::SpecialWordIds ids;
 
     bool Load(const std::string& dataDir) {
         return charset.Load((dataDir + "charset.type").c_str()) &&
                dict.Load((dataDir + "CoreDict.pdat").c_str()) &&
+               morvexa::LookupSpecialWordIds([this](const char* w) { return dict.Lookup(w); },
+                                             ids) &&
                unigram.Load((dataDir + "CoreDict.unig").c_str()) &&
                bigram.Load((dataDir + "BiWord.big").c_str());
     }
@@ -93,7 +96,7 @@ struct SegmentStores {
 std::unique_ptr<SegmentStores> g_stores;
 
 void BM_SegmentOnly(benchmark::State& state) {
-    morvexa::CPreProcess pre(g_stores->charset, g_stores->dict);
+    morvexa::CPreProcess pre(g_stores->charset, g_stores->dict, g_stores->ids);
     morvexa::CSegment segment(g_stores->unigram, g_stores->bigram);
     int64_t words = 0;
     for (auto _ : state) {

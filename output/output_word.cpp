@@ -4,7 +4,7 @@
 #include "lexicon/trie.h"
 #include "output/item_span.h"
 #include "output/tag_names.h"
-#include "segment/fixed_word_ids.h"
+#include "segment/special_words.h"
 
 namespace morvexa {
 
@@ -13,8 +13,7 @@ namespace {
 // "一" followed by the same known one-character word twice (as in 一步步)
 // reads as one word: the three items from b. The third item must not be
 // the sentence end, and ids are compared as core-dictionary ids only.
-bool IsReduplication(const WordItem* items, int32_t count, int32_t b) {
-    const int32_t numeralOne = FixedIds().numeralOne;
+bool IsReduplication(const WordItem* items, int32_t count, int32_t b, int32_t numeralOne) {
     if (numeralOne < 0 || items[b].wordId != numeralOne) return false;
     if (b + 2 >= count - 1) return false;
     const WordItem& second = items[b + 1];
@@ -26,7 +25,7 @@ bool IsReduplication(const WordItem* items, int32_t count, int32_t b) {
 }  // namespace
 
 OutputWord TakeOutputWord(const char* sentence, WordItem* items, int32_t count, int32_t b,
-                          CTrie* userDict, bool userWords) {
+                          CTrie* userDict, bool userWords, const SpecialWordIds& ids) {
     OutputWord word;
     WordItem& first = items[b];
     word.mark = first.mark;
@@ -49,10 +48,10 @@ OutputWord TakeOutputWord(const char* sentence, WordItem* items, int32_t count, 
         }
     }
     word.length = items[b + word.span].start - first.start;
-    if (!word.userWord && IsReduplication(items, count, b)) {
+    if (!word.userWord && IsReduplication(items, count, b, ids.numeralOne)) {
         word.span = 3;
         word.length = items[b + 2].end - first.start;
-        first.wordId = FixedIds().number;
+        first.wordId = ids.number;
         first.tag = kReduplicationTag;
     }
     word.wordId = first.wordId;

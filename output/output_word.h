@@ -10,6 +10,7 @@
 namespace morvexa {
 
 class CTrie;
+struct SpecialWordIds;
 
 // Tag code given to a reduplicated word after "一" (the numeral's tag).
 constexpr uint8_t kReduplicationTag = 18;
@@ -28,9 +29,10 @@ struct OutputWord {
 // Takes the output word that starts at items[b] (1 <= b < count - 1).
 // userWords: whether a user-dictionary match counts as a user word (tag and
 // id) or only joins items. Marks items[b] as the walk prescribes (101 on a
-// user word; the number placeholder id and tag 18 on a reduplication).
+// user word; the number placeholder id and tag 18 on a reduplication). `ids`
+// are the special word ids of the core dictionary the items come from.
 OutputWord TakeOutputWord(const char* sentence, WordItem* items, int32_t count, int32_t b,
-                          CTrie* userDict, bool userWords);
+                          CTrie* userDict, bool userWords, const SpecialWordIds& ids);
 
 }  // namespace morvexa
 

@@ -4,16 +4,15 @@
 #include "api/main_system.h"
 #include "output/output_word.h"
 #include "output/tag_names.h"
-#include "segment/fixed_word_ids.h"
+#include "segment/special_words.h"
 
 namespace morvexa {
 
 namespace {
 
 // Records report -1 instead of the ids of the placeholder words.
-bool IsPlaceholderId(int32_t id) {
+bool IsPlaceholderId(int32_t id, const SpecialWordIds& ids) {
     if (id < 0) return false;
-    const FixedWordIds& ids = FixedIds();
     return id == ids.number || id == ids.stringWord || id == ids.personName ||
            id == ids.placeName || id == ids.organisation || id == ids.timeWord ||
            id == ids.properNoun;
@@ -31,7 +30,7 @@ int32_t CMainSystem::AppendResultRecords(const char* sentence, WordItem* items, 
     int32_t b = 1;
     while (b < count - 1) {
         const int32_t start = items[b].start;
-        const OutputWord word = TakeOutputWord(sentence, items, count, b, userDict, true);
+        const OutputWord word = TakeOutputWord(sentence, items, count, b, userDict, true, specialIds);
         b += word.span;
         if (word.lineEnd) continue;
         if (!ReserveRecords(static_cast<size_t>(recordCount) + 1)) break;
@@ -47,7 +46,7 @@ int32_t CMainSystem::AppendResultRecords(const char* sentence, WordItem* items, 
         } else {
             CopyTagName(record.tag, TagNameOf(map, word.tag));
             record.tagIndex = word.tag;
-            record.wordId = IsPlaceholderId(word.wordId) ? -1 : word.wordId;
+            record.wordId = IsPlaceholderId(word.wordId, specialIds) ? -1 : word.wordId;
             record.kind = word.mark == kMarkPersonName ? kKindMarked : kKindOrdinary;
         }
         ++recordCount;

@@ -14,7 +14,7 @@ size_t CMainSystem::AppendResultText(const char* sentence, WordItem* items, int3
     int32_t b = 1;
     while (b < count - 1) {
         const int32_t start = items[b].start;
-        const OutputWord word = TakeOutputWord(sentence, items, count, b, userDict, withTags);
+        const OutputWord word = TakeOutputWord(sentence, items, count, b, userDict, withTags, specialIds);
         const char* tagName = "";
         size_t tagLength = 0;
         if (withTags && !word.lineEnd) {
@@ -25,7 +25,7 @@ size_t CMainSystem::AppendResultText(const char* sentence, WordItem* items, int3
         size_t needed = length;
         if (!word.lineEnd) needed += (withTags ? 1 + tagLength : 0) + 1;
         if (!ReserveResult(resultLength + needed + 1)) break;
-        char* out = resultText + resultLength;
+        char* out = resultText.get() + resultLength;
         std::memcpy(out, sentence + start, length);
         out += length;
         if (!word.lineEnd) {

@@ -6,7 +6,7 @@
 #include "lexicon/char_code.h"
 #include "lexicon/charset.h"
 #include "lexicon/pdat.h"
-#include "segment/fixed_word_ids.h"
+#include "segment/special_words.h"
 #include "segment/text_tests.h"
 
 namespace morvexa {
@@ -128,7 +128,7 @@ bool StartsWith(const char* text, const char* prefix) {
 
 // A time or year unit directly after the number atom: joined to it, making a
 // time atom.
-void JoinUnit(const TextReader& reader, const FixedWordIds& ids, WordItem& atom) {
+void JoinUnit(const TextReader& reader, const SpecialWordIds& ids, WordItem& atom) {
     const char* text = reader.Text();
     const int32_t end = atom.end;
     const CharInfo unit = reader.At(end);
@@ -151,7 +151,7 @@ void JoinUnit(const TextReader& reader, const FixedWordIds& ids, WordItem& atom)
     }
 }
 
-WordItem SentenceBeginItem(const FixedWordIds& ids) {
+WordItem SentenceBeginItem(const SpecialWordIds& ids) {
     WordItem item;
     item.wordId = ids.sentenceBegin;
     item.start = 0;
@@ -160,7 +160,7 @@ WordItem SentenceBeginItem(const FixedWordIds& ids) {
     return item;
 }
 
-WordItem SentenceEndItem(const FixedWordIds& ids, int32_t length) {
+WordItem SentenceEndItem(const SpecialWordIds& ids, int32_t length) {
     WordItem item;
     item.wordId = ids.sentenceEnd;
     item.start = length;
@@ -185,9 +185,11 @@ int32_t GetCharCode(const char* text, int32_t& length) {
     return static_cast<int32_t>(code);
 }
 
-CPreProcess::CPreProcess(const CCharset& charsetTable, const CPDAT& dictionary)
+CPreProcess::CPreProcess(const CCharset& charsetTable, const CPDAT& dictionary,
+                         const SpecialWordIds& specialIds)
     : charset(charsetTable),
       coreDict(dictionary),
+      ids(specialIds),
       matchIds(new int32_t[kInitialMatchCapacity]()),
       matchLengths(new int32_t[kInitialMatchCapacity]()),
       matchCapacity(kInitialMatchCapacity) {}
@@ -198,7 +200,6 @@ CPreProcess::~CPreProcess() {
 }
 
 const char* CPreProcess::Atomize(const char* text) {
-    const FixedWordIds ids = FixedIds();
     const TextReader reader(text, static_cast<int32_t>(kMaxSentenceBytes), charset);
 
     atomStore.clear();
@@ -357,7 +358,6 @@ const char* CPreProcess::BuildLattice(const char* text) {
 }
 
 void CPreProcess::BuildColumns(const char* text) {
-    const FixedWordIds ids = FixedIds();
     const WordItem& endItem = atoms[atomCount - 1];
     const int32_t sentenceLength = endItem.start;
     columnCount = sentenceLength + 2;

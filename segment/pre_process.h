@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "segment/special_words.h"
 #include "segment/word_item.h"
 
 namespace morvexa {
@@ -23,8 +24,9 @@ int32_t GetCharCode(const char* text, int32_t& length);
 
 class CPreProcess {
 public:
-    // Non-owning references; both must outlive the pre-processor.
-    CPreProcess(const CCharset& charset, const CPDAT& coreDict);
+    // Non-owning references; both must outlive the pre-processor. `ids` are
+    // the special word ids of coreDict (copied).
+    CPreProcess(const CCharset& charset, const CPDAT& coreDict, const SpecialWordIds& ids);
     virtual ~CPreProcess();
     CPreProcess(const CPreProcess&) = delete;
     CPreProcess& operator=(const CPreProcess&) = delete;
@@ -61,6 +63,7 @@ private:
 
     const CCharset& charset;
     const CPDAT& coreDict;
+    const SpecialWordIds ids;
 
     // Prefix-search results, kept across sentences (CPDAT enlarges them).
     int32_t* matchIds = nullptr;

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "lexicon/context_stat.h"
-#include "segment/fixed_word_ids.h"
 
 namespace morvexa {
 
@@ -21,8 +20,8 @@ void GrowTo(std::vector<T>& v, size_t size) {
 }  // namespace
 
 CHMMTagger::CHMMTagger(const CPOS* tags, const CContextStat* context, double vocabulary,
-                       uint8_t defaultTag)
-    : tagTable(tags), contextStat(context), vocabularySize(vocabulary) {
+                       uint8_t defaultTag, int32_t personName)
+    : tagTable(tags), contextStat(context), vocabularySize(vocabulary), personNameId(personName) {
     defaultCandidate.tag = defaultTag;
     defaultCandidate.frequency = 0;
     ComputeTagTotalLogs();
@@ -98,12 +97,11 @@ int32_t CHMMTagger::Tag(WordItem* items, int32_t count) {
         }
     }
 
-    const int32_t personId = FixedIds().personName;
     int32_t h = 0;
     for (size_t i = n; i-- > 0;) {
         WordItem& item = items[i];
         item.tag = candidates[i][h].tag;
-        if (personId >= 0 && item.wordId == personId) {
+        if (personNameId >= 0 && item.wordId == personNameId) {
             item.tag = item.mark;
             item.mark = kMarkPersonName;
         }

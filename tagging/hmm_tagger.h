@@ -21,9 +21,10 @@ public:
     // contextStat the tag transitions and totals; neither is owned, and both
     // must be non-null and outlive the tagger. vocabularySize multiplies the
     // emission smoothing constant; defaultTag is the only candidate
-    // (frequency 0) of a word without entries.
+    // (frequency 0) of a word without entries. personNameId is the id of the
+    // person-name placeholder in the tables' dictionary (-1: none).
     CHMMTagger(const CPOS* tagTable, const CContextStat* contextStat, double vocabularySize,
-               uint8_t defaultTag);
+               uint8_t defaultTag, int32_t personNameId);
     virtual ~CHMMTagger() = default;
     CHMMTagger(const CHMMTagger&) = delete;
     CHMMTagger& operator=(const CHMMTagger&) = delete;
@@ -36,7 +37,7 @@ public:
     // default tag when it has no entries. Among predecessors with equal
     // scores the one listed first wins. The path is read back from the last
     // item's first candidate. An item whose wordId is the person-name
-    // placeholder (FixedIds().personName, when set) gets its mark byte as
+    // placeholder (personNameId, when set) gets its mark byte as
     // tag and the mark 'f' instead of the decoded tag.
     // count <= 0 changes nothing. Always returns 0. Not thread-safe: the
     // working arrays live in the tagger and only grow.
@@ -55,6 +56,7 @@ private:
     const CPOS* tagTable;
     const CContextStat* contextStat;
     double vocabularySize;
+    int32_t personNameId;
     // ln(TagTotal(tag) + vocabularySize * 0.02) for every code, recomputed
     // when the context statistics change.
     std::array<double, 256> tagTotalLogs{};

@@ -16,7 +16,7 @@
 #include "lexicon/pos_table.h"
 #include "lexicon/unigram.h"
 #include "segment/pre_process.h"
-#include "segment/fixed_word_ids.h"
+#include "segment/special_words.h"
 #include "tagging/fsa.h"
 #include "train/charset_design.h"
 #include "tools/encoding.h"
@@ -219,7 +219,7 @@ ParagraphAtoms AtomizeParagraph(CPreProcess& pre, const std::string& text) {
     return out;
 }
 
-bool StartsNoWord(const AtomSpan& a, const FixedWordIds& ids) {
+bool StartsNoWord(const AtomSpan& a, const SpecialWordIds& ids) {
     if (a.id == ids.number && a.mark != kMarkNumber) return true;
     if (a.id == ids.timeWord || a.id == ids.stringWord) return true;
     return (a.mark >= 1 && a.mark <= 4) || a.mark == 28;
@@ -292,11 +292,11 @@ GoldView MakeGoldView(const CorpusParagraph& p, size_t length,
 // Everything the counting passes share.
 struct Context {
     const CPDAT* dict = nullptr;
-    FixedWordIds ids;
+    SpecialWordIds ids;
     const std::vector<std::string>* wordText = nullptr;  // id -> text
 };
 
-uint8_t PlaceholderTag(int32_t id, const FixedWordIds& ids, uint8_t fallback) {
+uint8_t PlaceholderTag(int32_t id, const SpecialWordIds& ids, uint8_t fallback) {
     if (id == ids.number) return kTagNumeral;
     if (id == ids.timeWord) return kTagTime;
     if (id == ids.dash) return kTagDash;
@@ -494,28 +494,11 @@ void AddBodyAndSuffixRoles(const CPDAT& dict, const std::string& word, uint8_t b
     roles->push_back({CharacterId(dict, word.c_str() + body.size()), suffixRole});
 }
 
-// The trainer runs the engine's pre-processor, which reads the process-wide
-// special-word ids, so it points them at each dictionary it builds. This
-// guard gives the process its own ids back when training ends, so that
-// training leaves an initialised library as it found it. (Training while the
-// library analyses in another thread is not supported.)
-class FixedIdsRestorer {
-public:
-    FixedIdsRestorer() : saved(FixedIds()) {}
-    ~FixedIdsRestorer() { FixedIds() = saved; }
-    FixedIdsRestorer(const FixedIdsRestorer&) = delete;
-    FixedIdsRestorer& operator=(const FixedIdsRestorer&) = delete;
-
-private:
-    const FixedWordIds saved;
-};
-
 CPDAT* NewDictionary(const std::vector<std::string>& words, Context* ctx) {
     CPDAT* dict = new CPDAT();
     dict->BuildFromExactWords(words, nullptr);
     ctx->dict = dict;
-    LookupFixedWordIds([dict](const char* w) { return dict->Lookup(w); }, ctx->ids);
-    FixedIds() = ctx->ids;
+    LookupSpecialWordIds([dict](const char* w) { return dict->Lookup(w); }, ctx->ids);
     return dict;
 }
 
@@ -529,7 +512,6 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
 bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& baseDir, int firstDay,
                 int lastDay, const TrainOptions& options, TrainSummary* summary, std::string* error) {
     namespace fs = std::filesystem;
-    const FixedIdsRestorer restoreIds;
     *summary = TrainSummary();
     std::vector<const CorpusParagraph*> paragraphs;
     for (const CorpusParagraph& p : all) {
@@ -554,7 +536,7 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
 
     // Pass 1: atoms under a dictionary of the special words only, to learn
     // which corpus words the engine can see as words.
-    std::vector<std::string> fixedWords(std::begin(kFixedWords), std::end(kFixedWords));
+    std::vector<std::string> fixedWords(std::begin(kSpecialWords), std::end(kSpecialWords));
     for (const char* mark : kFullWidthMarks) fixedWords.push_back(mark);
     for (const char* space : kWhiteSpaceWords) fixedWords.push_back(space);
     Context ctx;
@@ -567,7 +549,7 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
     WordStatistics wordStats;
     {
         std::unique_ptr<CPDAT> boot(NewDictionary(fixedWords, &ctx));
-        CPreProcess pre(charset, *boot);
+        CPreProcess pre(charset, *boot, ctx.ids);
         for (const CorpusParagraph* p : paragraphs) {
             for (const CorpusWord& w : p->words) CountWord(w.text, &wordStats);
             const std::string text = ParagraphText(*p);
@@ -627,7 +609,7 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
     std::vector<std::map<uint8_t, int64_t>> posCounts(V), roleCounts(V);
     std::vector<int64_t> posTransitions(kTagCount * kTagCount, 0);
     std::vector<int64_t> roleTransitions(kRoleCount * kRoleCount, 0);
-    CPreProcess pre(charset, *dict);
+    CPreProcess pre(charset, *dict, ctx.ids);
     for (const CorpusParagraph* p : paragraphs) {
         ++summary->paragraphs;
         summary->corpusWords += static_cast<int64_t>(p->words.size());

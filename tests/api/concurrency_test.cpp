@@ -229,8 +229,8 @@ TEST_F(ConcurrencyTest, InstancesAnalyseConsistentlyWhileTheUserDictionaryChange
     }
     // Every instance is gone, so is every engine: none leaked, none lost early.
     const morvexa::ProcessState& s = morvexa::State();
-    for (int32_t i = 0; i < s.engineCapacity; ++i) {
-        EXPECT_EQ(s.engines[i], nullptr) << i;
+    for (int32_t i = 0; i < static_cast<int32_t>(s.engines.size()); ++i) {
+        EXPECT_EQ(s.engines[i].get(), nullptr) << i;
         EXPECT_EQ(s.engineOwners[i], 0) << i;
     }
     // Single-threaded again: everything is still in place.

@@ -34,7 +34,7 @@ TEST_F(ExportsTest, RecordAnalysisKeepsTheTextAndHandsOverRecords) {
     const WordResult* records = MORVEXA_ParagraphProcessA(kSentence.c_str(), &count);
     ASSERT_NE(records, nullptr);
     ASSERT_GT(count, 0);
-    EXPECT_STREQ(morvexa::State().lastText, kSentence.c_str());
+    EXPECT_STREQ(morvexa::State().lastText.get(), kSentence.c_str());
     // Records cover the text in order.
     for (int i = 0; i < count; ++i) {
         EXPECT_GE(records[i].start, 0);
@@ -73,7 +73,7 @@ TEST_F(ExportsTest, NullTextGivesNoRecordsAndAnEmptyLastText) {
     ASSERT_GT(count, 0);
     MORVEXA_ParagraphProcessA(nullptr, &count);
     EXPECT_EQ(count, 0);
-    EXPECT_STREQ(morvexa::State().lastText, "");
+    EXPECT_STREQ(morvexa::State().lastText.get(), "");
     EXPECT_EQ(MORVEXA_GetParagraphProcessAWordCount(nullptr), 0);
     EXPECT_NE(MORVEXA_ParagraphProcessA(kSentence.c_str(), nullptr), nullptr);  // no count wanted
 }
@@ -89,11 +89,11 @@ TEST_F(ExportsTest, LastTextGrowsOnlyWhenTheTextWithItsZeroDoesNotFit) {
         const std::string text(c.length, 'a');
         MORVEXA_GetParagraphProcessAWordCount(text.c_str());
         EXPECT_EQ(state.lastTextCapacity, c.capacity) << c.length;
-        EXPECT_EQ(std::string(state.lastText), text);
+        EXPECT_EQ(std::string(state.lastText.get()), text);
     }
     // Text analysis leaves the last analysed text alone.
     MORVEXA_ParagraphProcess(kSentence.c_str(), 1);
-    EXPECT_EQ(std::string(state.lastText), std::string(3000, 'a'));
+    EXPECT_EQ(std::string(state.lastText.get()), std::string(3000, 'a'));
 }
 
 TEST_F(ExportsTest, FileProcessResults) {

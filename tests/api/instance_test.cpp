@@ -38,7 +38,7 @@ protected:
     static std::vector<bool> Occupied() {
         const morvexa::ProcessState& s = morvexa::State();
         std::vector<bool> occupied;
-        for (int32_t i = 0; i < s.engineCapacity; ++i) occupied.push_back(s.engines[i] != nullptr);
+        for (int32_t i = 0; i < static_cast<int32_t>(s.engines.size()); ++i) occupied.push_back(s.engines[i].get() != nullptr);
         return occupied;
     }
 
@@ -51,19 +51,19 @@ TEST_F(InstanceTest, SlotsFillInOrderGrowByFiveAndAreReused) {
     const morvexa::ProcessState& s = morvexa::State();
     std::vector<std::unique_ptr<CMORVEXA30>> instances;
     for (int i = 0; i < 5; ++i) instances.push_back(std::make_unique<CMORVEXA30>());
-    EXPECT_EQ(s.engineCapacity, 5);
+    EXPECT_EQ(s.engines.size(), 5u);
     instances.push_back(std::make_unique<CMORVEXA30>());
-    EXPECT_EQ(s.engineCapacity, 10);
+    EXPECT_EQ(s.engines.size(), 10u);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(SlotOf(*instances[static_cast<size_t>(i)]), i);
     EXPECT_EQ(Occupied(), std::vector<bool>({true, true, true, true, true, true, false, false,
                                               false, false}));
 
     instances[2].reset();
-    EXPECT_EQ(s.engines[2], nullptr);
+    EXPECT_EQ(s.engines[2].get(), nullptr);
     CMORVEXA30 again;
     EXPECT_EQ(SlotOf(again), 2);
-    EXPECT_NE(s.engines[2], nullptr);
-    EXPECT_EQ(s.engineCapacity, 10);
+    EXPECT_NE(s.engines[2].get(), nullptr);
+    EXPECT_EQ(s.engines.size(), 10u);
     // The engines of the other slots were not disturbed by growth or reuse.
     for (size_t i : {0u, 1u, 3u, 4u, 5u}) {
         EXPECT_NE(instances[i]->ParagraphProcess(kSentence.c_str(), 1), nullptr) << i;
@@ -108,7 +108,7 @@ TEST_F(InstanceTest, AssignmentSharesTheSlotAndTheLastOwnerDestroysTheEngine) {
 
     *a = *b;  // a's own engine is released, not leaked
     EXPECT_EQ(SlotOf(*a), 1);
-    EXPECT_EQ(s.engines[0], nullptr);
+    EXPECT_EQ(s.engines[0].get(), nullptr);
     EXPECT_EQ(s.engineOwners[1], 2);
     *a = *b;  // again: nothing changes
     *a = *a;
@@ -119,14 +119,14 @@ TEST_F(InstanceTest, AssignmentSharesTheSlotAndTheLastOwnerDestroysTheEngine) {
     EXPECT_EQ(SlotOf(later), 0);
 
     a.reset();
-    ASSERT_NE(s.engines[1], nullptr);
+    ASSERT_NE(s.engines[1].get(), nullptr);
     EXPECT_EQ(s.engineOwners[1], 1);
     const char* result = b->ParagraphProcess(kSentence.c_str(), 1);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result, expected);
     b.reset();
-    EXPECT_EQ(s.engines[1], nullptr);
-    EXPECT_NE(s.engines[0], nullptr);
+    EXPECT_EQ(s.engines[1].get(), nullptr);
+    EXPECT_NE(s.engines[0].get(), nullptr);
     EXPECT_NE(later.ParagraphProcess(kSentence.c_str(), 1), nullptr);
 }
 
@@ -138,7 +138,7 @@ TEST_F(InstanceTest, AssigningAnInstanceWithoutEngineReleasesTheSlot) {
     ASSERT_EQ(SlotOf(instance), 0);
     instance = early;
     EXPECT_EQ(SlotOf(instance), -1);
-    EXPECT_EQ(s.engines[0], nullptr);
+    EXPECT_EQ(s.engines[0].get(), nullptr);
     EXPECT_EQ(instance.ParagraphProcess(kSentence.c_str(), 1), nullptr);
     CMORVEXA30 next;
     EXPECT_EQ(SlotOf(next), 0);
@@ -173,7 +173,7 @@ TEST_F(InstanceTest, AfterExitAnInstanceAnalysesNothingAndIsDestroyedSafely) {
     EXPECT_EQ(instance->ParagraphProcess(kSentence.c_str(), 1), nullptr);
     EXPECT_FALSE(instance->FileProcess("in.txt", "out.txt", 1));
     instance.reset();  // the table is gone: nothing to release
-    EXPECT_EQ(morvexa::State().engines, nullptr);
+    EXPECT_TRUE(morvexa::State().engines.empty());
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "api/config.h"
+#include "api/model_stores.h"
 #include "api/state.h"
 #include "morvexa.h"
-#include "segment/fixed_word_ids.h"
+#include "segment/special_words.h"
 #include "support/test_data_dir.h"
 
 namespace morvexa_test {
@@ -65,13 +67,13 @@ TEST_F(LifecycleTest, SuccessfulInitWritesLogsAndBuildsTheState) {
 
     const morvexa::ProcessState& state = morvexa::State();
     EXPECT_TRUE(state.initialised);
-    ASSERT_NE(state.mainEngine, nullptr);
-    ASSERT_EQ(state.engineCapacity, 5);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(state.engines[i], nullptr);
+    ASSERT_NE(state.mainEngine.get(), nullptr);
+    ASSERT_EQ(state.engines.size(), 5u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(state.engines[i].get(), nullptr);
     EXPECT_EQ(state.lastTextCapacity, 2048u);
-    EXPECT_STREQ(state.lastText, "");
-    EXPECT_EQ(morvexa::FixedIds().properNoun, dir.WordId(morvexa::kFixedWords[8]));
-    EXPECT_EQ(morvexa::FixedIds().numeralOne, dir.WordId(morvexa::kFixedWords[14]));
+    EXPECT_STREQ(state.lastText.get(), "");
+    EXPECT_EQ(state.model->specialIds.properNoun, dir.WordId(morvexa::kSpecialWords[8]));
+    EXPECT_EQ(state.model->specialIds.numeralOne, dir.WordId(morvexa::kSpecialWords[14]));
 
     const char* result = MORVEXA_ParagraphProcess(kSentence.c_str(), 1);
     ASSERT_NE(result, nullptr);
@@ -79,10 +81,10 @@ TEST_F(LifecycleTest, SuccessfulInitWritesLogsAndBuildsTheState) {
 
     EXPECT_TRUE(MORVEXA_Exit());
     EXPECT_EQ(RunLogText(), "End Destroy\n");
-    EXPECT_EQ(state.mainEngine, nullptr);
-    EXPECT_EQ(state.engines, nullptr);
-    EXPECT_EQ(state.engineCapacity, 0);
-    EXPECT_EQ(state.coreDict, nullptr);
+    EXPECT_EQ(state.mainEngine.get(), nullptr);
+    EXPECT_TRUE(state.engines.empty());
+    EXPECT_TRUE(state.engineOwners.empty());
+    EXPECT_EQ(state.model.get(), nullptr);
     ExpectNotInitialised();
     EXPECT_TRUE(MORVEXA_Exit());  // again: nothing left to release
 }
@@ -134,14 +136,43 @@ TEST_F(LifecycleTest, RunLogThatCannotBeCreatedFails) {
     ExpectNotInitialised();
 }
 
-TEST_F(LifecycleTest, DebugLogThatCannotBeCreatedFailsEvenWhenInitialised) {
+// Without a place for the debug log in the working directory, initialisation
+// goes on without it, before and after the library is initialised.
+TEST_F(LifecycleTest, DebugLogThatCannotBeCreatedIsSkipped) {
     ASSERT_TRUE(dir.Write());
-    ASSERT_TRUE(Init());
-    fs::remove(cwd.Path() + "/MORVEXA_Debug.log");
-    fs::create_directory(cwd.Path() + "/MORVEXA_Debug.log");
-    EXPECT_FALSE(Init());
-    // The library itself stays initialised.
-    EXPECT_NE(MORVEXA_ParagraphProcess(kSentence.c_str(), 1), nullptr);
+    const std::string blocked = MakeTempDir();
+    fs::create_directory(blocked + "/MORVEXA_Debug.log");  // a directory in its place
+    for (const std::string& workingDir : {blocked, std::string("/proc")}) {
+        SCOPED_TRACE(workingDir);
+        fs::current_path(workingDir);
+        const bool first = Init();
+        const bool again = Init();
+        const char* result = MORVEXA_ParagraphProcess(kSentence.c_str(), 1);
+        const std::string text = result != nullptr ? result : "(null)";
+        fs::current_path(cwd.Path());
+        EXPECT_TRUE(first);
+        EXPECT_TRUE(again);
+        EXPECT_NE(text.find('/'), std::string::npos) << text;
+        EXPECT_FALSE(fs::is_regular_file(workingDir + "/MORVEXA_Debug.log"));
+        MORVEXA_Exit();
+    }
+    fs::remove_all(blocked);
+}
+
+// The working directory is the base path whatever its length.
+TEST_F(LifecycleTest, NullPathUsesAWorkingDirectoryOfAnyLength) {
+    ASSERT_TRUE(dir.Write());
+    std::string deep = cwd.Path();
+    while (deep.size() < 1500) deep += "/" + std::string(60, 'd');
+    ASSERT_TRUE(fs::create_directories(deep));
+    fs::create_symlink(dir.BaseFile("Configure.xml"), deep + "/Configure.xml");
+    fs::create_directory_symlink(dir.DataDir(), deep + "/Data");
+    fs::current_path(deep);
+    const bool ok = MORVEXA_Init(nullptr);
+    const std::string base = morvexa::BasePath().c_str();
+    fs::current_path(cwd.Path());
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(base, deep);
 }
 
 TEST_F(LifecycleTest, SwitchesOtherThanOnLeaveTheRunLogClosed) {
@@ -219,6 +250,28 @@ TEST_F(LifecycleTest, TagMapsLoadInSlotOrderZeroThreeOneTwo) {
     }
 }
 
+// Every map must name each tag code the model uses; an empty or truncated
+// map is refused like a damaged file.
+TEST_F(LifecycleTest, TagMapThatMissesUsedCodesFails) {
+    const std::vector<std::string> names = dir.TagNames();
+    const int used = dir.TagCode("nx");  // the highest code the default words use
+    ASSERT_GT(used, 21);
+    const std::vector<std::string> truncated(names.begin(), names.begin() + used);
+    for (const std::string& file :
+         {std::string("MORVEXA.map"), std::string("PKU_First.map"), std::string("PKU.map")}) {
+        for (const auto& mapNames : {std::vector<std::string>(), truncated}) {
+            SCOPED_TRACE(file + " with " + std::to_string(mapNames.size()) + " names");
+            TestDataDir data;
+            data.SetMapNames(file, mapNames);
+            ASSERT_TRUE(data.Write());
+            EXPECT_FALSE(MORVEXA_Init(data.Base().c_str()));
+            EXPECT_EQ(ReadFileText(data.BaseFile("MORVEXA30.log")),
+                      "Cannot open file " + data.DataFile(file) + ".\n");
+            MORVEXA_Exit();
+        }
+    }
+}
+
 TEST_F(LifecycleTest, DamagedModelFileFailsWithItsPath) {
     const char* const files[] = {"charset.type", "CoreDict.pdat", "CoreDict.unig",
                                  "BiWord.big",   "CoreDict.pos",  "MORVEXA30.ctx",
@@ -236,9 +289,9 @@ TEST_F(LifecycleTest, DamagedModelFileFailsWithItsPath) {
 TEST_F(LifecycleTest, OnlyTheFirstNineSpecialWordsAreRequired) {
     for (int i = 0; i < 15; ++i) {
         TestDataDir data;
-        ASSERT_TRUE(data.RemoveWord(morvexa::kFixedWords[i]));
+        ASSERT_TRUE(data.RemoveWord(morvexa::kSpecialWords[i]));
         ASSERT_TRUE(data.Write());
-        const bool required = i < morvexa::kRequiredFixedWords;
+        const bool required = i < morvexa::kRequiredSpecialWords;
         EXPECT_EQ(MORVEXA_Init(data.Base().c_str()), !required) << i;
         EXPECT_EQ(ReadFileText(data.BaseFile("MORVEXA30.log")),
                   required ? "The Core Dictionary has been destroyed!" : "")
@@ -262,11 +315,11 @@ TEST_F(LifecycleTest, OptionalStoresThatFailAreReportedAndSkipped) {
                   ".\n" + "Cannot open Granularity dictionary " + dir.DataFile("GranDict.pdat") +
                   ".\n" + "Cannot open granularity dictionary POS data " +
                   dir.DataFile("GranDict.pos") + ".\n");
-    EXPECT_EQ(state.userDict, nullptr);
-    EXPECT_EQ(state.fieldDict, nullptr);
-    EXPECT_EQ(state.fieldTags, nullptr);
-    EXPECT_EQ(state.granDict, nullptr);
-    EXPECT_EQ(state.granTags, nullptr);
+    EXPECT_EQ(state.UserDict(), nullptr);
+    EXPECT_EQ(state.model->fieldDict.get(), nullptr);
+    EXPECT_EQ(state.model->fieldTags.get(), nullptr);
+    EXPECT_EQ(state.model->granDict.get(), nullptr);
+    EXPECT_EQ(state.model->granTags.get(), nullptr);
     EXPECT_NE(MORVEXA_ParagraphProcess(kSentence.c_str(), 1), nullptr);
     MORVEXA_Exit();
 
@@ -280,11 +333,11 @@ TEST_F(LifecycleTest, OptionalStoresThatFailAreReportedAndSkipped) {
     EXPECT_TRUE(Init());
     EXPECT_EQ(RunLogText(),
               "Cannot open field dictionary " + dir.DataFile("FieldDict.pdat") + ".\n");
-    EXPECT_NE(state.userDict, nullptr);
-    EXPECT_EQ(state.fieldDict, nullptr);
-    EXPECT_NE(state.fieldTags, nullptr);
-    EXPECT_NE(state.granDict, nullptr);
-    EXPECT_NE(state.granTags, nullptr);
+    EXPECT_NE(state.UserDict(), nullptr);
+    EXPECT_EQ(state.model->fieldDict.get(), nullptr);
+    EXPECT_NE(state.model->fieldTags.get(), nullptr);
+    EXPECT_NE(state.model->granDict.get(), nullptr);
+    EXPECT_NE(state.model->granTags.get(), nullptr);
 }
 
 TEST_F(LifecycleTest, RetryAfterFailureReleasesTheLeftoversAndSucceeds) {
@@ -292,8 +345,8 @@ TEST_F(LifecycleTest, RetryAfterFailureReleasesTheLeftoversAndSucceeds) {
     ASSERT_TRUE(dir.RemoveDataFile("nr.fsa"));
     EXPECT_FALSE(Init());
     const morvexa::ProcessState& state = morvexa::State();
-    EXPECT_NE(state.coreDict, nullptr);  // kept until the retry or MORVEXA_Exit
-    EXPECT_EQ(state.mainEngine, nullptr);
+    EXPECT_EQ(state.model.get(), nullptr);  // a partly loaded model is not kept
+    EXPECT_EQ(state.mainEngine.get(), nullptr);
     ExpectNotInitialised();
 
     ASSERT_TRUE(dir.Write());

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "api/model_stores.h"
 #include "api/state.h"
 #include "keywords/fingerprint.h"
 #include "keywords/keywords.h"
@@ -116,15 +117,15 @@ TEST_F(ServiceTest, SetPOSmapAcceptsTagSetsZeroToThree) {
 TEST_F(ServiceTest, AddUserWordCreatesTheDictionaryForTheMainEngineAndLaterInstances) {
     ASSERT_TRUE(Init());
     const morvexa::ProcessState& s = morvexa::State();
-    ASSERT_EQ(s.userDict, nullptr);
+    ASSERT_EQ(s.UserDict(), nullptr);
     CMORVEXA30 before;
     const std::string plain = Of(before);
     ASSERT_FALSE(Contains(plain, kZhongGuoRen + "/")) << plain;
 
     EXPECT_EQ(MORVEXA_AddUserWord(nullptr), 0);
-    EXPECT_EQ(s.userDict, nullptr);
+    EXPECT_EQ(s.UserDict(), nullptr);
     EXPECT_EQ(MORVEXA_AddUserWord((kZhongGuoRen + " nz").c_str()), 1);
-    ASSERT_NE(s.userDict, nullptr);
+    ASSERT_NE(s.UserDict(), nullptr);
     EXPECT_TRUE(Contains(Main(), kZhongGuoRen + "/nz ")) << Main();
     EXPECT_EQ(Of(before), plain);
     CMORVEXA30 after;
@@ -133,7 +134,7 @@ TEST_F(ServiceTest, AddUserWordCreatesTheDictionaryForTheMainEngineAndLaterInsta
     // A refused line still reports 1 once a dictionary exists.
     EXPECT_EQ(MORVEXA_AddUserWord((kBeiDa + " abcdefgh").c_str()), 1);
     EXPECT_FALSE(Contains(Main(), kBeiDa + "/")) << Main();
-    EXPECT_EQ(s.userDict->WordCount(), 1);
+    EXPECT_EQ(s.UserDict()->WordCount(), 1);
 }
 
 TEST_F(ServiceTest, DelUsrWordReturnsIdsOfCurrentWordsOnly) {
@@ -162,10 +163,10 @@ TEST_F(ServiceTest, SaveTheUsrDicWritesTheFileAndKeepsTheWordsWhenItCannot) {
 
     // A dictionary that never issued an id has nothing to save and is dropped.
     ASSERT_EQ(MORVEXA_AddUserWord((kBeiDa + " abcdefgh").c_str()), 1);
-    ASSERT_NE(s.userDict, nullptr);
+    ASSERT_NE(s.UserDict(), nullptr);
     EXPECT_EQ(MORVEXA_SaveTheUsrDic(), 0);
     EXPECT_EQ(RunLogText(), CannotSave());
-    EXPECT_EQ(s.userDict, nullptr);
+    EXPECT_EQ(s.UserDict(), nullptr);
     EXPECT_FALSE(FileExists(UserDictFile()));
 
     ASSERT_EQ(MORVEXA_AddUserWord((kZhongGuoRen + " nz").c_str()), 1);
@@ -182,11 +183,11 @@ TEST_F(ServiceTest, SaveTheUsrDicWritesTheFileAndKeepsTheWordsWhenItCannot) {
     // An unwritable file: reported, but the dictionary and its words stay.
     ASSERT_TRUE(BlockUserDictFile());
     ASSERT_EQ(MORVEXA_AddUserWord((kXiHuanXueXi + " vn").c_str()), 1);
-    const morvexa::CTrie* before = s.userDict;
+    const morvexa::CTrie* before = s.UserDict();
     EXPECT_EQ(MORVEXA_SaveTheUsrDic(), 0);
     EXPECT_EQ(RunLogText(), CannotSave() + CannotSave());
-    ASSERT_EQ(s.userDict, before);
-    EXPECT_EQ(s.userDict->Contains(kXiHuanXueXi.c_str()), 2);
+    ASSERT_EQ(s.UserDict(), before);
+    EXPECT_EQ(s.UserDict()->Contains(kXiHuanXueXi.c_str()), 2);
     EXPECT_TRUE(Contains(Main(), kZhongGuoRen + "/nz ")) << Main();
     EXPECT_TRUE(Contains(Main(), kXiHuanXueXi + "/vn ")) << Main();
 }
@@ -197,7 +198,7 @@ TEST_F(ServiceTest, ImportReplacesTheDictionaryOfEveryEngineOnlyWhenItSucceeds) 
     ASSERT_EQ(MORVEXA_AddUserWord((kZhongGuoRen + " nz").c_str()), 1);
     CMORVEXA30 instance;  // built with the added dictionary
     ASSERT_TRUE(Contains(Of(instance), kZhongGuoRen + "/nz ")) << Of(instance);
-    const morvexa::CTrie* current = s.userDict;
+    const morvexa::CTrie* current = s.UserDict();
 
     // Nothing to import: the current dictionary stays.
     const std::string missing = cwd.Path() + "/no-such-list.txt";
@@ -208,7 +209,7 @@ TEST_F(ServiceTest, ImportReplacesTheDictionaryOfEveryEngineOnlyWhenItSucceeds) 
     EXPECT_EQ(RunLogText(), "Cannot Open user dictionary txt " + missing + ".\n" +
                                 "Cannot Open user dictionary txt " + empty + ".\n" +
                                 "Cannot Open user dictionary txt .\n");
-    EXPECT_EQ(s.userDict, current);
+    EXPECT_EQ(s.UserDict(), current);
     EXPECT_TRUE(Contains(Main(), kZhongGuoRen + "/nz ")) << Main();
     EXPECT_FALSE(FileExists(UserDictFile()));
 
@@ -262,7 +263,7 @@ TEST_F(ServiceTest, KeyWordAndFingerPrintWorkOnTheLastRecordAnalysis) {
     std::vector<WordResult> expected(static_cast<size_t>(records));
     int32_t expectedCount = 0;
     ASSERT_EQ(morvexa::ExtractKeywords(text.c_str(), records, analysed, expected.data(),
-                                       &expectedCount, morvexa::State().tagMaps[0]),
+                                       &expectedCount, morvexa::State().model->tagMaps[0].get()),
               1);
     ASSERT_GT(expectedCount, 1);
     EXPECT_EQ(MORVEXA_KeyWord(keywords.data(), &count), 1);

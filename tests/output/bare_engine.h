@@ -18,7 +18,7 @@
 #include "lexicon/pos_table.h"
 #include "lexicon/trie.h"
 #include "lexicon/unigram.h"
-#include "segment/fixed_word_ids.h"
+#include "segment/special_words.h"
 #include "segment/word_item.h"
 #include "tagging/fsa.h"
 
@@ -32,18 +32,6 @@ constexpr uint8_t kTagQ = 30;   // "q"
 constexpr uint8_t kTagV = 34;   // "v"
 constexpr uint8_t kTagW = 37;   // "w"
 constexpr uint8_t kTagNoName = 60;  // beyond the map
-
-// Restores the process-wide special ids after a test changed them.
-class ScopedFixedIds {
-public:
-    ScopedFixedIds() : saved(morvexa::FixedIds()) {}
-    ~ScopedFixedIds() { morvexa::FixedIds() = saved; }
-    ScopedFixedIds(const ScopedFixedIds&) = delete;
-    ScopedFixedIds& operator=(const ScopedFixedIds&) = delete;
-
-private:
-    morvexa::FixedWordIds saved;
-};
 
 struct BareStores {
     morvexa::CCharset charset;
@@ -71,10 +59,18 @@ struct BareStores {
         maps[3].Assign({"N", "V"});  // a second tag set with other names
     }
 
+    // An engine whose special word ids are looked up in `core`.
     std::unique_ptr<morvexa::CMainSystem> Engine(morvexa::CTrie* user = nullptr) {
         return std::make_unique<morvexa::CMainSystem>(
             &charset, core.get(), &unigram, &bigram, user, nullptr, nullptr, &coreTags, nullptr,
             nullptr, mapTable, &coreContext, &roleTable, &roleContext, &automaton);
+    }
+    // An engine with the given special word ids.
+    std::unique_ptr<morvexa::CMainSystem> Engine(const morvexa::SpecialWordIds& ids,
+                                                 morvexa::CTrie* user = nullptr) {
+        return std::make_unique<morvexa::CMainSystem>(
+            ids, &charset, core.get(), &unigram, &bigram, user, nullptr, nullptr, &coreTags,
+            nullptr, nullptr, mapTable, &coreContext, &roleTable, &roleContext, &automaton);
     }
 };
 

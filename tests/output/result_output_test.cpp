@@ -31,26 +31,26 @@ constexpr int32_t kEndId = 1;
 constexpr int32_t kBuId = 7;
 constexpr int32_t kZouId = 8;
 
+// The special word ids of the hand-made sentences below.
+morvexa::SpecialWordIds TestIds(int32_t numeralOne = kYiId) {
+    morvexa::SpecialWordIds ids;
+    ids.sentenceEnd = kEndId;
+    ids.number = kNumberId;
+    ids.timeWord = kTimeId;
+    ids.numeralOne = numeralOne;
+    ids.stringWord = 40;
+    ids.personName = 41;
+    ids.placeName = 42;
+    ids.organisation = 43;
+    ids.properNoun = 44;
+    return ids;
+}
+
 class OutputTest : public ::testing::Test {
 protected:
-    ScopedFixedIds restoreIds;
     BareStores stores;
     morvexa::CTrie userDict;
-    std::unique_ptr<morvexa::CMainSystem> engine = stores.Engine();
-
-    void SetUp() override {
-        morvexa::FixedWordIds& ids = morvexa::FixedIds();
-        ids = morvexa::FixedWordIds();
-        ids.sentenceEnd = kEndId;
-        ids.number = kNumberId;
-        ids.timeWord = kTimeId;
-        ids.numeralOne = kYiId;
-        ids.stringWord = 40;
-        ids.personName = 41;
-        ids.placeName = 42;
-        ids.organisation = 43;
-        ids.properNoun = 44;
-    }
+    std::unique_ptr<morvexa::CMainSystem> engine = stores.Engine(TestIds());
 
     // Output of one sentence as text (result string reset first).
     std::string Text(const std::string& text, std::vector<WordItem> items, int tagged) {
@@ -221,7 +221,7 @@ TEST_F(OutputTest, ReduplicationIsRefusedUnlessAllConditionsHold) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        morvexa::FixedIds().numeralOne = c.numeralOne;
+        engine = stores.Engine(TestIds(c.numeralOne));
         morvexa::CTrie trie;
         if (c.userWord != nullptr) {
             ASSERT_EQ(trie.AddWord(c.userWord), 1);

@@ -9,7 +9,7 @@
 
 #include "lexicon/charset.h"
 #include "lexicon/pdat.h"
-#include "segment/fixed_word_ids.h"
+#include "segment/special_words.h"
 
 namespace morvexa {
 namespace {
@@ -89,7 +89,7 @@ const ClassEntry kClasses[] = {
 };
 
 std::vector<std::string> DictionaryWords() {
-    std::vector<std::string> words(kFixedWords, kFixedWords + 15);
+    std::vector<std::string> words(kSpecialWords, kSpecialWords + 15);
     for (const char* w : {kZhong, kGuo, kRen, kMin, kDa, kXue, kSheng, kYi, kShi, kComma,
                           kStop, kQuestion}) {
         words.emplace_back(w);
@@ -111,18 +111,17 @@ protected:
     void SetUp() override {
         dict = std::make_unique<CPDAT>();
         ASSERT_GT(dict->BuildFromWords(DictionaryWords(), nullptr), 0);
-        ASSERT_TRUE(LookupFixedWordIds([&](const char* w) { return dict->Lookup(w); }, ids));
-        FixedIds() = ids;
+        ASSERT_TRUE(LookupSpecialWordIds([&](const char* w) { return dict->Lookup(w); }, ids));
         for (char c = '0'; c <= '9'; ++c) charset.SetClass(static_cast<uint8_t>(c), 5);
         for (char c = 'a'; c <= 'z'; ++c) charset.SetClass(static_cast<uint8_t>(c), 8);
         for (char c = 'A'; c <= 'Z'; ++c) charset.SetClass(static_cast<uint8_t>(c), 8);
         for (const ClassEntry& e : kClasses) charset.SetClass(CodeOf(e.ch), e.cls);
-        pre = std::make_unique<CPreProcess>(charset, *dict);
+        pre = std::make_unique<CPreProcess>(charset, *dict, ids);
     }
 
     std::unique_ptr<CPDAT> dict;
     CCharset charset;
-    FixedWordIds ids;
+    SpecialWordIds ids;
     std::unique_ptr<CPreProcess> pre;
 };
 
@@ -143,7 +142,7 @@ struct AtomCase {
 };
 
 int32_t ExpectedId(const AtomCase& c, const ExpectedAtom& a, const CPDAT& dict,
-                   const FixedWordIds& ids) {
+                   const SpecialWordIds& ids) {
     switch (a.kind) {
     case Kind::kWord: {
         const int32_t id = dict.Lookup(a.bytes.c_str());
@@ -171,7 +170,7 @@ int32_t ExpectedId(const AtomCase& c, const ExpectedAtom& a, const CPDAT& dict,
 
 // Atomizes the case's text and checks the atoms of its first sentence, the
 // begin and end items, and that the sentence is exactly the listed atoms.
-void CheckAtoms(CPreProcess& pre, const CPDAT& dict, const FixedWordIds& ids,
+void CheckAtoms(CPreProcess& pre, const CPDAT& dict, const SpecialWordIds& ids,
                 const AtomCase& c) {
     SCOPED_TRACE(c.note);
     const auto text = HeapText(c.text);
@@ -376,18 +375,17 @@ TEST_F(PreProcessTest, SentencesFollowEachOther) {
 // give atoms of at least one character that end inside the text.
 TEST(PreProcessOneByteClasses, AtomsStayWithinTheText) {
     auto dict = std::make_unique<CPDAT>();
-    std::vector<std::string> words(kFixedWords, kFixedWords + 15);
+    std::vector<std::string> words(kSpecialWords, kSpecialWords + 15);
     ASSERT_GT(dict->BuildFromWords(words, nullptr), 0);
-    FixedWordIds ids;
-    ASSERT_TRUE(LookupFixedWordIds([&](const char* w) { return dict->Lookup(w); }, ids));
-    FixedIds() = ids;
+    SpecialWordIds ids;
+    ASSERT_TRUE(LookupSpecialWordIds([&](const char* w) { return dict->Lookup(w); }, ids));
     CCharset charset;
     for (char c = '0'; c <= '9'; ++c) charset.SetClass(static_cast<uint8_t>(c), 5);
     charset.SetClass(CodeOf(kYi), 9);
     const ClassEntry oneByte[] = {{"x", 11}, {"y", 12}, {"m", 15}, {"n", 16}, {"p", 18},
                                   {"q", 19}, {"u", 21}, {"Y", 23}, {"z", 26}};
     for (const ClassEntry& e : oneByte) charset.SetClass(CodeOf(e.ch), e.cls);
-    CPreProcess pre(charset, *dict);
+    CPreProcess pre(charset, *dict, ids);
 
     // 一 is a dictionary word (one of the special words): alone it takes its id.
     const AtomCase cases[] = {

@@ -11,7 +11,7 @@
 #include "lexicon/pdat.h"
 #include "lexicon/unigram.h"
 #include "segment/pre_process.h"
-#include "segment/fixed_word_ids.h"
+#include "segment/special_words.h"
 
 namespace morvexa {
 namespace {
@@ -235,15 +235,16 @@ TEST(BestPath, SegmentsALatticeFromThePreProcessor) {
     const char* zhong = "\xD6\xD0";  // 中
     const char* guo = "\xB9\xFA";    // 国
     const char* jia = "\xBC\xD7";    // 甲, not a word
-    std::vector<std::string> words(kFixedWords, kFixedWords + 15);
+    std::vector<std::string> words(kSpecialWords, kSpecialWords + 15);
     words.emplace_back(zhong);
     words.emplace_back(guo);
     words.push_back(std::string(zhong) + guo);
     auto dict = std::make_unique<CPDAT>();
     ASSERT_EQ(dict->BuildFromWords(words, nullptr), 18);
-    ASSERT_TRUE(LookupFixedWordIds([&](const char* w) { return dict->Lookup(w); }, FixedIds()));
+    SpecialWordIds ids;
+    ASSERT_TRUE(LookupSpecialWordIds([&](const char* w) { return dict->Lookup(w); }, ids));
     CCharset charset;
-    CPreProcess pre(charset, *dict);
+    CPreProcess pre(charset, *dict, ids);
 
     std::vector<int32_t> frequencies(18, 1);
     frequencies[17] = 50;  // 中国

@@ -17,7 +17,7 @@
 #include "lexicon/pos_table.h"
 #include "lexicon/trie.h"
 #include "lexicon/unigram.h"
-#include "segment/fixed_word_ids.h"
+#include "segment/special_words.h"
 #include "tagging/fsa.h"
 
 namespace morvexa_test {
@@ -60,7 +60,7 @@ const char* const kDefaultTagNames[] = {
     "k",  "l",  "Mg", "m",  "Ng", "nr", "n",  "ns", "nt", "nz", "o",  "p",  "q",  "r",  "s",
     "Tg", "t",  "u",  "Vg", "v",  "vd", "vn", "w",  "x",  "y",  "z",  "nx"};
 
-// Special words' tags, in kFixedWords order.
+// Special words' tags, in kSpecialWords order.
 const char* const kSpecialTags[15] = {"x", "x", "nx", "nr", "ns", "nt", "t", "m",
                                        "nz", "w", "w", "w", "w", "w", "m"};
 
@@ -114,7 +114,7 @@ TestDataDir::TestDataDir() : base(MakeTempDir()), classes(65536, 0) {
     SetDefaultClasses(classes);
     tagNames.assign(std::begin(kDefaultTagNames), std::end(kDefaultTagNames));
     for (int i = 0; i < 15; ++i) {
-        AddWord(morvexa::kFixedWords[i], i < 2 ? 100 : 10, kSpecialTags[i]);
+        AddWord(morvexa::kSpecialWords[i], i < 2 ? 100 : 10, kSpecialTags[i]);
     }
     const std::pair<const char*, const char*> vocabulary[] = {
         {kWordWoMen, "r"},   {kWordShi, "v"},    {kWordZhongGuo, "ns"}, {kWordRen, "n"},
@@ -126,12 +126,12 @@ TestDataDir::TestDataDir() : base(MakeTempDir()), classes(65536, 0) {
         AddWord(word.first, frequency, word.second);
         frequency = frequency > 15 ? frequency - 3 : 15;
     }
-    AddBigram(morvexa::kFixedWords[0], kWordWoMen, 10);
+    AddBigram(morvexa::kSpecialWords[0], kWordWoMen, 10);
     AddBigram(kWordWoMen, kWordShi, 8);
     AddBigram(kWordShi, kWordZhongGuo, 4);
     AddBigram(kWordZhongGuo, kWordRen, 6);
     AddBigram(kWordRen, kFullStop, 5);
-    AddBigram(kFullStop, morvexa::kFixedWords[1], 20);
+    AddBigram(kFullStop, morvexa::kSpecialWords[1], 20);
 }
 
 TestDataDir::~TestDataDir() {

@@ -9,7 +9,7 @@
 //   MORVEXA_Init(dir.Base().c_str());
 //
 // The folder is removed by the destructor. Word ids are positions in Words():
-// the fifteen special words come first (kFixedWords order), then the
+// the fifteen special words come first (kSpecialWords order), then the
 // vocabulary. Tag names resolve against TagNames() (the part-of-speech code is
 // the name's position); role codes are plain numbers below RoleCount().
 #ifndef MORVEXA_TESTS_SUPPORT_TEST_DATA_DIR_H

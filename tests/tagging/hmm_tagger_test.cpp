@@ -12,7 +12,6 @@
 
 #include "lexicon/context_stat.h"
 #include "lexicon/pos_table.h"
-#include "segment/fixed_word_ids.h"
 
 namespace morvexa {
 namespace {
@@ -72,7 +71,7 @@ std::vector<uint8_t> TagsOf(const std::vector<WordItem>& items) {
 
 std::vector<uint8_t> TagSentence(const CPOS& table, const CContextStat& context,
                                  const std::vector<int32_t>& ids, uint8_t defaultTag = kDefaultTag) {
-    CHMMTagger tagger(&table, &context, kVocabulary, defaultTag);
+    CHMMTagger tagger(&table, &context, kVocabulary, defaultTag, -1);
     std::vector<WordItem> items = MakeSentence(ids);
     EXPECT_EQ(tagger.Tag(items.data(), static_cast<int32_t>(items.size())), 0);
     return TagsOf(items);
@@ -113,7 +112,7 @@ TEST(HmmTagger, TransitionsOutweighEmissionsWhenTheyShould) {
 TEST(HmmTagger, FollowsReplacedContextStatistics) {
     const CPOS table = MakeTable({{{0, 10}}, {{1, 1}, {2, 9}}, {{3, 10}}});
     CContextStat context = MakeContext(4, 10, 5, {{0, 1}, {0, 2}, {1, 3}, {2, 3}});
-    CHMMTagger tagger(&table, &context, kVocabulary, kDefaultTag);
+    CHMMTagger tagger(&table, &context, kVocabulary, kDefaultTag, -1);
     std::vector<WordItem> items = MakeSentence({0, 1, 2});
     tagger.Tag(items.data(), 3);
     EXPECT_EQ(TagsOf(items), (std::vector<uint8_t>{0, 2, 3}));
@@ -175,21 +174,13 @@ TEST(HmmTagger, FirstItemTakesItsFirstCandidateOrTheDefault) {
     EXPECT_EQ(TagSentence(table, context, {0}), (std::vector<uint8_t>{0}));
 }
 
-class PlaceholderTest : public ::testing::Test {
-protected:
-    void SetUp() override { saved = FixedIds(); }
-    void TearDown() override { FixedIds() = saved; }
-    FixedWordIds saved;
-};
-
-TEST_F(PlaceholderTest, PlaceholderTakesItsMarkAsTagAndMarkF) {
+TEST(PlaceholderTest, PlaceholderTakesItsMarkAsTagAndMarkF) {
     // Word 2 stands for the placeholder; it has entries of its own, which
     // the rule overrides.
     const CPOS table = MakeTable({{{0, 10}}, {{1, 10}}, {{2, 10}}, {{3, 10}}});
     const CContextStat context = MakeContext(4, 10, 5, {{0, 1}, {1, 2}, {2, 3}});
-    CHMMTagger tagger(&table, &context, kVocabulary, kDefaultTag);
+    CHMMTagger tagger(&table, &context, kVocabulary, kDefaultTag, 2);
 
-    FixedIds().personName = 2;
     std::vector<WordItem> items = MakeSentence({0, 2, 1, 2, 3});
     items[1].mark = 17;
     items[3].mark = 29;
@@ -202,9 +193,9 @@ TEST_F(PlaceholderTest, PlaceholderTakesItsMarkAsTagAndMarkF) {
     EXPECT_EQ(items[4].mark, 64);
 
     // Without a placeholder id, items without a word id are tagged normally.
-    FixedIds().personName = -1;
+    CHMMTagger withoutPlaceholder(&table, &context, kVocabulary, kDefaultTag, -1);
     items = MakeSentence({0, -1, 3});
-    tagger.Tag(items.data(), 3);
+    withoutPlaceholder.Tag(items.data(), 3);
     EXPECT_EQ(TagsOf(items), (std::vector<uint8_t>{0, kDefaultTag, 3}));
     EXPECT_EQ(items[1].mark, 61);
 }
@@ -212,7 +203,7 @@ TEST_F(PlaceholderTest, PlaceholderTakesItsMarkAsTagAndMarkF) {
 TEST(HmmTagger, EmptyOrNegativeCountChangesNothing) {
     const CPOS table = MakeTable({{{0, 10}}});
     const CContextStat context = MakeContext(1, 10, 5, {});
-    CHMMTagger tagger(&table, &context, kVocabulary, kDefaultTag);
+    CHMMTagger tagger(&table, &context, kVocabulary, kDefaultTag, -1);
     for (int32_t count : {0, -3}) {
         std::vector<WordItem> items = MakeSentence({0, 0});
         tagger.Tag(items.data(), count);
@@ -273,7 +264,7 @@ TEST(HmmTagger, MatchesExhaustiveSearchOnRandomTables) {
         CContextStat context;
         ASSERT_TRUE(context.Assign(grand == 0 ? 1 : grand, totals, counts));
         const CPOS table = MakeTable(words);
-        CHMMTagger tagger(&table, &context, kVocabulary, 5);
+        CHMMTagger tagger(&table, &context, kVocabulary, 5, -1);
 
         // Several sentences through the same tagger, lengths going up and down.
         for (int sentence = 0; sentence < 4; ++sentence) {

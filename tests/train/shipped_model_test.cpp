@@ -18,7 +18,7 @@
 #include "lexicon/pos_table.h"
 #include "lexicon/unigram.h"
 #include "morvexa.h"
-#include "segment/fixed_word_ids.h"
+#include "segment/special_words.h"
 #include "tagging/fsa.h"
 #include "train/tagged_text.h"
 #include "train/evaluate.h"
@@ -202,16 +202,16 @@ TEST(ShippedDataTest, SpecialWordsArePresentWithCandidates) {
     ASSERT_TRUE(pos.Load(Data("CoreDict.pos").c_str()));
     ASSERT_TRUE(roles.Load(Data("nr.role").c_str()));
     for (int i = 0; i < 15; ++i) {
-        const int32_t id = dict.Lookup(kFixedWords[i]);
+        const int32_t id = dict.Lookup(kSpecialWords[i]);
         ASSERT_GE(id, 0) << i;
         EXPECT_GT(uni.Frequency(id), 0) << i;
         EXPECT_NE(pos.FirstTag(id), 255) << i;
     }
     for (int i = 0; i < 2; ++i) {  // sentence begin and end: one candidate each
         int32_t count = 0;
-        pos.Tags(dict.Lookup(kFixedWords[i]), &count);
+        pos.Tags(dict.Lookup(kSpecialWords[i]), &count);
         EXPECT_EQ(count, 1);
-        roles.Tags(dict.Lookup(kFixedWords[i]), &count);
+        roles.Tags(dict.Lookup(kSpecialWords[i]), &count);
         EXPECT_EQ(count, 1);
     }
     // The full-width marks the atom rules look up: 。，；：？！％／（）｛＋｝［］＝

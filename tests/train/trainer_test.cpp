@@ -16,7 +16,7 @@
 #include "lexicon/unigram.h"
 #include "morvexa.h"
 #include "segment/pre_process.h"
-#include "segment/fixed_word_ids.h"
+#include "segment/special_words.h"
 #include "support/scratch_file.h"
 #include "tagging/fsa.h"
 #include "tools/encoding.h"
@@ -181,7 +181,7 @@ TEST_F(TrainerTest, WritesExactCounts) {
     CPDAT dict;
     ASSERT_TRUE(dict.Load(Data("CoreDict.pdat").c_str()));
     // The special words come first, in lookup order.
-    for (int i = 0; i < 15; ++i) EXPECT_EQ(dict.Lookup(kFixedWords[i]), i);
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(dict.Lookup(kSpecialWords[i]), i);
     const int32_t begin = 0, end = 1;
     const int32_t we = dict.Lookup(kWe), like = dict.Lookup(kLike), read = dict.Lookup(kRead);
     const int32_t stop = dict.Lookup(kStop), wang = dict.Lookup(kWang), come = dict.Lookup(kCome);
@@ -662,31 +662,6 @@ TEST_F(TrainerTest, CountsWhatTheEngineSeesUnderTheRulesOfAnalysis) {
         EXPECT_EQ(roles.cells, roleCells);
         for (const char* text : c.notWords) EXPECT_EQ(dict.Lookup(Gbk(text).c_str()), -1) << text;
     }
-}
-
-// The trainer points the process-wide special-word ids at its own
-// dictionaries while it runs; a library initialised in the same process
-// (here: ids no trained dictionary has) must find its own ids afterwards.
-TEST_F(TrainerTest, LeavesTheProcessSpecialWordIdsAsItFoundThem) {
-    auto idList = [](const FixedWordIds& ids) {
-        return std::vector<int32_t>{ids.sentenceBegin,    ids.sentenceEnd,      ids.stringWord,
-                                    ids.personName,       ids.placeName,        ids.organisation,
-                                    ids.timeWord,         ids.number,           ids.properNoun,
-                                    ids.openDoubleQuote,  ids.closeDoubleQuote, ids.openSingleQuote,
-                                    ids.closeSingleQuote, ids.dash,             ids.numeralOne};
-    };
-    const FixedWordIds before = FixedIds();
-    FixedWordIds library;
-    int32_t next = 900000;
-    ASSERT_TRUE(LookupFixedWordIds([&next](const char*) { return next++; }, library));
-    FixedIds() = library;
-    TrainSummary summary;
-    std::string error;
-    const bool trained = TrainModel(ParseCorpus(), dir.string(), 1, 31, &summary, &error);
-    const std::vector<int32_t> after = idList(FixedIds());
-    FixedIds() = before;
-    ASSERT_TRUE(trained) << error;
-    EXPECT_EQ(after, idList(library));
 }
 
 TEST_F(TrainerTest, IsDeterministic) {

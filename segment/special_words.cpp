@@ -1,11 +1,11 @@
 // Special words of the core dictionary (GBK bytes).
-#include "segment/fixed_word_ids.h"
+#include "segment/special_words.h"
 
 namespace morvexa {
 
 // Written with hexadecimal escapes so that the source stays UTF-8 while the
 // strings are the GBK bytes the dictionary holds.
-const char* const kFixedWords[15] = {
+const char* const kSpecialWords[15] = {
     "\xCA\xBC##\xCA\xBC",  // 始##始
     "\xC4\xA9##\xC4\xA9",  // 末##末
     "\xCE\xB4##\xB4\xAE",  // 未##串
@@ -22,10 +22,5 @@ const char* const kFixedWords[15] = {
     "\xA1\xAA\xA1\xAA\xA1\xAA",  // ———
     "\xD2\xBB",  // 一
 };
-
-FixedWordIds& FixedIds() {
-    static FixedWordIds ids;
-    return ids;
-}
 
 }  // namespace morvexa

@@ -1,13 +1,15 @@
-// Ids of the core dictionary's special words, looked up once at
-// initialisation and read by segmentation, tagging and output.
-#ifndef MORVEXA_SEGMENT_FIXED_WORD_IDS_H
-#define MORVEXA_SEGMENT_FIXED_WORD_IDS_H
+// The core dictionary's special words (sentence ends, placeholders, quotes)
+// and their ids in one dictionary. The ids belong to whoever owns the
+// dictionary (the model, the trainer, a test) and are handed to the
+// pre-processor, the taggers and the output walk by that owner.
+#ifndef MORVEXA_SEGMENT_SPECIAL_WORDS_H
+#define MORVEXA_SEGMENT_SPECIAL_WORDS_H
 
 #include <cstdint>
 
 namespace morvexa {
 
-struct FixedWordIds {
+struct SpecialWordIds {
     int32_t sentenceBegin = -1;   // "始##始"
     int32_t sentenceEnd = -1;     // "末##末"
     int32_t stringWord = -1;      // "未##串"
@@ -25,19 +27,15 @@ struct FixedWordIds {
     int32_t numeralOne = -1;      // "一"
 };
 
-// The process-wide ids. Written only by initialisation (and by tests that
-// build stores by hand); read by every engine.
-FixedWordIds& FixedIds();
-
 // The fifteen special words as GBK byte strings, in lookup order (the order
 // of the fields above). The first nine must be in the core dictionary.
-extern const char* const kFixedWords[15];
-constexpr int kRequiredFixedWords = 9;
+extern const char* const kSpecialWords[15];
+constexpr int kRequiredSpecialWords = 9;
 
 // Looks every special word up with `lookup` (exact match, -1 when absent) and
 // fills `ids` in field order. Returns false when a required word is missing.
 template <class Lookup>
-bool LookupFixedWordIds(Lookup&& lookup, FixedWordIds& ids) {
+bool LookupSpecialWordIds(Lookup&& lookup, SpecialWordIds& ids) {
     int32_t* fields[15] = {&ids.sentenceBegin, &ids.sentenceEnd, &ids.stringWord,
                            &ids.personName, &ids.placeName, &ids.organisation,
                            &ids.timeWord, &ids.number, &ids.properNoun,
@@ -46,8 +44,8 @@ bool LookupFixedWordIds(Lookup&& lookup, FixedWordIds& ids) {
                            &ids.numeralOne};
     bool complete = true;
     for (int i = 0; i < 15; ++i) {
-        *fields[i] = lookup(kFixedWords[i]);
-        if (i < kRequiredFixedWords && *fields[i] < 0) complete = false;
+        *fields[i] = lookup(kSpecialWords[i]);
+        if (i < kRequiredSpecialWords && *fields[i] < 0) complete = false;
     }
     return complete;
 }
