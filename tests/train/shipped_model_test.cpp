@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "api/text/engine_text.h"
 #include "keywords/keywords.h"
 #include "lexicon/charset.h"
 #include "lexicon/context_stat.h"
@@ -258,6 +259,9 @@ TEST(ShippedDataTest, CharacterClassesFollowTheAtomRules) {
         {0xA1C3, 3, "ratio (separator)"}, {0xA1AB, 3, "full-width tilde"},
         {0xA3AD, 5, "full-width minus"},  {'-', 5, "minus"},
         {0xA1C0, 5, "plus-minus"},        {0xA3AB, 5, "full-width plus"},
+        {kStandInCode, 1, "the stand-in of characters GBK lacks"},
+        {0xAFFE, 1, "the end of the stand-in's user-defined area"},
+        {0xF8A1, 0, "another user-defined area"},
     };
     for (const auto& c : classes) EXPECT_EQ(charset.ClassOf(c.code), c.cls) << c.what;
     const std::set<int> twoByteOnly = {11, 12, 15, 16, 18, 19, 21, 22, 23, 25};
@@ -323,6 +327,12 @@ TEST_F(ShippedModelTest, AnalysesSentences) {
         // ±０．５ and １０＋３: signs start and join numbers
         {"\xA1\xC0\xA3\xB0\xA3\xAE\xA3\xB5", "\xA1\xC0\xA3\xB0\xA3\xAE\xA3\xB5 "},
         {"\xA3\xB1\xA3\xB0\xA3\xAB\xA3\xB3", "\xA3\xB1\xA3\xB0\xA3\xAB\xA3\xB3 "},
+        // The stand-in of characters GBK lacks stays a word of its own between
+        // name characters, inside a word and beside letters and digits:
+        // 王<s>小明, 科技<s>馆, ab<s>12<s><s>
+        {"\xCD\xF5\xAA\xA1\xD0\xA1\xC3\xF7", "\xCD\xF5 \xAA\xA1 \xD0\xA1\xC3\xF7 "},
+        {"\xBF\xC6\xBC\xBC\xAA\xA1\xB9\xDD", "\xBF\xC6\xBC\xBC \xAA\xA1 \xB9\xDD "},
+        {"ab\xAA\xA1" "12\xAA\xA1\xAA\xA1", "ab \xAA\xA1 12 \xAA\xA1 \xAA\xA1 "},
     };
     for (const Case& c : cases) {
         const char* result = MORVEXA_ParagraphProcess(c.text, 0);
