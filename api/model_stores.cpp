@@ -56,7 +56,11 @@ void ModelStores::ReleaseSecondPart() {
 }
 
 CPOSmap** ModelStores::TagMapTable() {
-    for (int i = 0; i < kTagMapCount; ++i) tagMapTable[i] = tagMaps[i].get();
+    // Written only when a map changed, so that engines built on several
+    // threads over loaded stores only read the table.
+    for (int i = 0; i < kTagMapCount; ++i) {
+        if (tagMapTable[i] != tagMaps[i].get()) tagMapTable[i] = tagMaps[i].get();
+    }
     return tagMapTable.data();
 }
 

@@ -37,7 +37,8 @@ public:
     ModelStores& operator=(const ModelStores&) = delete;
 
     // The map table engines read (kTagMapCount slots, indexed by tag set
-    // number); it follows tagMaps as long as this object lives.
+    // number); it follows tagMaps as long as this object lives. Once it is
+    // up to date, calls only read it (engines may then be built concurrently).
     CPOSmap** TagMapTable();
 
     // Releases the stores in shutdown order, calling `between` after the

@@ -17,8 +17,9 @@
 // (one U+FFFD) but its token's text holds the original bytes.
 //
 // Errors: every failure throws morvexa::Error or a subclass (ModelError,
-// TextError); std::bad_alloc may pass through. Functions not marked
-// otherwise give the strong guarantee.
+// TextError); std::bad_alloc may pass through. A function that throws
+// leaves models and analysers usable; only LoadUserDict may have taken in
+// part of its words when memory runs out.
 //
 // Threads: a Model may be copied and used from any number of threads at
 // once. An Analyzer belongs to one thread at a time; analysers on different
