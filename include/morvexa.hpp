@@ -85,7 +85,8 @@ enum class TagSet { kFine, kFirst, kPku, kPkuFirst };
 
 // kSearch: also the dictionary parts of words of three or more characters
 // (two-character parts; for words of four or more also three-character
-// parts), so that an index finds 清华 and 大学 in 清华大学.
+// parts), so that an index finds 清华 and 大学 in 清华大学. A part is a kWord
+// token with the first tag of its dictionary entry.
 enum class Mode { kDefault, kSearch };
 
 // kError: invalid UTF-8 throws TextError. kReplace: each maximal invalid
