@@ -9,8 +9,10 @@
 #include <unordered_set>
 
 #include "lexicon/bigram.h"
+#include "lexicon/char_fold.h"
 #include "lexicon/charset.h"
 #include "lexicon/context_stat.h"
+#include "lexicon/model_contract.h"
 #include "lexicon/pdat.h"
 #include "lexicon/pos_map.h"
 #include "lexicon/pos_table.h"
@@ -519,6 +521,57 @@ CPDAT* NewDictionary(const std::vector<std::string>& words, Context* ctx) {
     return dict;
 }
 
+// Corpus tags of function words, which never stand in a name.
+const char* const kFunctionWordTags[] = {"u", "p", "c", "y", "e", "o"};
+
+// For every tag code: whether its corpus tag is a function word's.
+std::vector<char> FunctionWordCodes() {
+    std::vector<char> function(kTagCount, 0);
+    const std::vector<std::string> names = MapNames(0);
+    for (int code = 0; code < kTagCount && code < static_cast<int>(names.size()); ++code) {
+        const std::string corpusTag = CorpusTagOfName(names[code]);
+        for (const char* t : kFunctionWordTags) {
+            if (corpusTag == t) function[code] = 1;
+        }
+    }
+    return function;
+}
+
+// The most frequent tag of non-empty counts (the lowest code on a tie).
+uint8_t MostFrequentTag(const std::map<uint8_t, int64_t>& counts) {
+    auto best = counts.begin();
+    for (auto it = counts.begin(); it != counts.end(); ++it) {
+        if (it->second > best->second) best = it;
+    }
+    return best->first;
+}
+
+// The dictionary of the first pass: the special words, and the corpus words
+// that begin with a magnitude character followed by an ordinary one (千瓦,
+// 千伏): the pre-processor ends a digit run before such a word, so the first
+// pass must know them to see 220 千伏 as the corpus writes it.
+std::vector<std::string> BootWords(const std::vector<std::string>& fixedWords,
+                                   const std::vector<const CorpusParagraph*>& paragraphs,
+                                   const std::vector<uint8_t>& classes) {
+    constexpr uint8_t kMagnitudeClass = 10;
+    std::set<std::string> unitWords;
+    for (const CorpusParagraph* p : paragraphs) {
+        for (const CorpusWord& w : p->words) {
+            if (w.text.size() < 4 || !IsChineseCharacters(w.text)) continue;
+            const auto code = [&](size_t b) {
+                return static_cast<unsigned char>(w.text[b]) << 8 | static_cast<unsigned char>(w.text[b + 1]);
+            };
+            if (classes[code(0)] == kMagnitudeClass && classes[code(2)] == 0) unitWords.insert(w.text);
+        }
+    }
+    std::vector<std::string> words = fixedWords;
+    const std::set<std::string> fixed(fixedWords.begin(), fixedWords.end());
+    for (const std::string& w : unitWords) {
+        if (fixed.count(w) == 0) words.push_back(w);
+    }
+    return words;
+}
+
 }  // namespace
 
 bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& baseDir, int firstDay,
@@ -566,7 +619,7 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
     std::map<std::string, std::map<uint8_t, int64_t>> granTags;
     WordStatistics wordStats;
     {
-        std::unique_ptr<CPDAT> boot(NewDictionary(fixedWords, &ctx));
+        std::unique_ptr<CPDAT> boot(NewDictionary(BootWords(fixedWords, paragraphs, classes), &ctx));
         CPreProcess pre(charset, *boot);
         for (const CorpusParagraph* p : paragraphs) {
             for (const CorpusWord& w : p->words) CountWord(w.text, &wordStats);
@@ -612,10 +665,15 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
         if (w.size() >= 3 && vocabulary.count(w) == 0 && fixedSet.count(w) == 0) supplementary.insert(w);
     }
     vocabulary.insert(supplementary.begin(), supplementary.end());
+    const std::vector<SupplementWord> listWords =
+        SelectSupplement(paragraphs, vocabulary, options.supplementList, options.supplementRules);
+    for (const SupplementWord& w : listWords) {
+        if (fixedSet.count(w.text) == 0) vocabulary.insert(w.text);
+    }
     for (const std::string& w : vocabulary) {
         if (fixedSet.count(w) == 0) dictWords.push_back(w);
     }
-    summary->supplementaryWords = static_cast<int32_t>(supplementary.size());
+    summary->supplementaryWords = static_cast<int32_t>(supplementary.size() + listWords.size());
     wordText = dictWords;
     std::unique_ptr<CPDAT> dict(NewDictionary(dictWords, &ctx));
     const size_t V = dictWords.size();
@@ -763,16 +821,23 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
     }
     // Any Chinese character may stand in an unknown given name: each one that
     // is a word gets the two given-name roles it lacks, with the smallest count.
+    // Function words (的, 了, 和: mostly tagged u, p, c, y, e or o) get none,
+    // so that a name never swallows the word after it (余 隆的).
+    const std::vector<char> functionCode = FunctionWordCodes();
     for (uint32_t code = 0xB0A1; code <= 0xF7FE; ++code) {
         if (classes[code] != 0) continue;
         const int32_t id = dict->SingleCharId(code);
         if (id < 0 || roleCounts[id].empty()) continue;
+        if (!posCounts[id].empty() && functionCode[MostFrequentTag(posCounts[id])]) continue;
         roleCounts[id].emplace(kRoleGiven1, kUnseenGivenCount);
         roleCounts[id].emplace(kRoleGiven2, kUnseenGivenCount);
     }
     // A place name may stand before a suffix: every word tagged ns gets the
     // body role it lacks, with the smallest count.
+    // Punctuation that the corpus once tags ns within a place (（/ns) gets
+    // neither: an automaton must never join it into a name.
     for (size_t id = 0; id < V; ++id) {
+        if (!IsChineseCharacters(dictWords[id])) continue;
         if (!roleCounts[id].empty() && posCounts[id].count(kTagPlace) != 0) {
             roleCounts[id].emplace(kRolePlaceBody, kUnseenPlaceBodyCount);
         }
@@ -785,6 +850,13 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
     for (const std::string& w : supplementary) {
         const int32_t id = dict->Lookup(w.c_str());
         if (id >= 0 && unigram[id] == 0) unigram[id] = std::max<int32_t>(1, options.supplementaryCount);
+    }
+
+    for (const SupplementWord& w : listWords) {
+        const int32_t id = dict->Lookup(w.text.c_str());
+        if (id < 0 || unigram[id] != 0) continue;
+        unigram[id] = w.count;
+        posCounts[id] = w.tags;
     }
 
     // Unigram and bigram tables.
@@ -874,6 +946,13 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
         }
         summary->granularityWords = static_cast<int32_t>(words.size());
         ok = ok && gran.Save(file("GranDict.pdat").c_str()) && SaveTagTable(counts, file("GranDict.pos"));
+    }
+
+    if (!options.traditionalPairs.empty()) {
+        CCharFold fold;
+        ok = ok && fold.Assign(FoldedPairs(options.traditionalPairs, paragraphs)) &&
+             fold.Save(file(model_file::kTraditionalFold).c_str());
+        summary->foldedCharacters = static_cast<int32_t>(fold.Size());
     }
 
     ok = ok && WriteText(baseDir + "/Configure.xml", ConfigureXml());

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "train/supplement.h"
 #include "train/tagged_text.h"
+#include "train/traditional_table.h"
 
 namespace morvexa {
 
@@ -25,6 +27,7 @@ struct TrainSummary {
     int64_t organisationNames = 0;  // organisation names with a suffix seen by the role model
     int64_t unknownWords = 0;    // rare nouns and verbs seen by the role model as unknown words
     int32_t supplementaryWords = 0; // words added from the supplementary lexicon
+    int32_t foldedCharacters = 0;   // Traditional characters of the folding table
 };
 
 // Word frequencies (and their total) are stored multiplied by this factor,
@@ -43,6 +46,14 @@ struct TrainOptions {
     // and no tag candidates (the engine tags such words n).
     std::vector<std::string> supplementaryWords;
     int32_t supplementaryCount = 1;
+    // Supplementary vocabulary from an outside word list with frequencies:
+    // the words `supplementRules` let in, with counts and tags from the
+    // corpus (train/supplement.h).
+    std::vector<ListWord> supplementList;
+    SupplementRules supplementRules;
+    // Traditional -> Simplified character pairs (train/traditional_table.h);
+    // the ones the corpus allows are written as the folding table.
+    std::vector<CharPair> traditionalPairs;
 };
 
 // Writes baseDir/Configure.xml and baseDir/Data/ from the paragraphs whose
