@@ -232,6 +232,7 @@ TEST_F(StageTest, FloorsGiveUnseenWordsCandidatesAndRoles) {
     const std::set<std::string> supplementary = {Gbk("图书馆")};
     FloorInputs in;
     in.dict = dict.get();
+    in.wordText = &words;
     in.ids = view.ids;
     in.classes = &classes;
     in.nameCharacters = &nameCharacters;
