@@ -17,7 +17,8 @@ const char* const kTrainHelp =
     "usage: morvexa train CORPUS OUTDIR [--days FIRST-LAST] [--words LIST [--words-count N]]\n"
     "                     [--supplement LIST [--supplement-min-frequency N] [--supplement-max-length N]\n"
     "                      [--supplement-max-split N] [--supplement-percent P]\n"
-    "                      [--supplement-min-long-frequency N] [--supplement-keep-function-edges]]\n"
+    "                      [--supplement-min-long-frequency N] [--supplement-keep-function-edges]\n"
+    "                      [--supplement-skip-given-names]]\n"
     "                     [--traditional TABLE]\n"
     "\n"
     "Builds a complete model directory (Configure.xml and Data/) in OUTDIR from\n"
@@ -32,7 +33,8 @@ const char* const kTrainHelp =
     "character. Words of more than three characters need a list frequency of\n"
     "--supplement-min-long-frequency (default 1); words that begin or end with a\n"
     "function character (了, 的, 三) are left out unless\n"
-    "--supplement-keep-function-edges is given.\n"
+    "--supplement-keep-function-edges is given. --supplement-skip-given-names\n"
+    "leaves out two-character words of two given-name characters (晓峰).\n"
     "--traditional writes the Traditional -> Simplified folding table (t2s.fold)\n"
     "from TABLE (OpenCC's TSCharacters.txt): one-to-one character mappings whose\n"
     "Traditional character the corpus never writes.\n";
@@ -48,6 +50,7 @@ const std::vector<OptionSpec> kTrainOptions = {
     {"supplement-percent", 0, OptionValue::kRequired},
     {"supplement-min-long-frequency", 0, OptionValue::kRequired},
     {"supplement-keep-function-edges", 0, OptionValue::kNone},
+    {"supplement-skip-given-names", 0, OptionValue::kNone},
     {"traditional", 0, OptionValue::kRequired},
 };
 
@@ -69,6 +72,7 @@ bool ParseSupplementRules(const ParsedOptions& parsed, SupplementRules* rules, s
         rules->minLongFrequency = value;
     }
     rules->skipFunctionEdges = !parsed.Has("supplement-keep-function-edges");
+    rules->skipGivenNames = parsed.Has("supplement-skip-given-names");
     if (parsed.Has("supplement-max-length")) {
         if (!ParseInt(parsed.Get("supplement-max-length"), 2, 16, &value)) {
             *message = "--supplement-max-length wants 2 to 16 characters";

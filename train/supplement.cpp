@@ -18,7 +18,7 @@ constexpr double kMinTagShare = 0.1;
 
 // Person names are left out of the suffix statistics: the corpus writes
 // given names as words (泽民/nr), which says nothing about a list word
-// ending in 民.
+// ending in 民. They tell given-name characters instead.
 const char* const kSuffixSkippedTag = "nr";
 
 // Corpus tags of the characters that the corpus standard splits off the
@@ -90,6 +90,8 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
     std::unordered_map<std::string, int64_t> splitOccurrences;
     // Per character: occurrences inside words, alone, and alone with a function tag.
     std::unordered_map<std::string, int64_t> inWords, alone, aloneFunction;
+    // Per character: occurrences in two-character words, and in those tagged nr.
+    std::unordered_map<std::string, int64_t> inPairs, inNamePairs;
     for (const CorpusParagraph* p : paragraphs) {
         std::string text;
         std::unordered_map<size_t, size_t> wordEndAt;  // word start -> its end
@@ -99,6 +101,12 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
             if (listOfVocabulary.count(w.text) != 0) corpusCount[w.text] += 1;
             const size_t n = ChineseLength(w.text);
             for (size_t b = 0; b < 2 * n; b += 2) inWords[w.text.substr(b, 2)] += 1;
+            if (n == 2) {
+                for (size_t b = 0; b < 4; b += 2) {
+                    inPairs[w.text.substr(b, 2)] += 1;
+                    if (w.tag == kSuffixSkippedTag) inNamePairs[w.text.substr(b, 2)] += 1;
+                }
+            }
             if (n == 1) {
                 alone[w.text] += 1;
                 for (const char* t : kFunctionTags) {
@@ -136,6 +144,10 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
         if (a == alone.end()) return false;
         return 2 * a->second > inWords[ch] && 2 * aloneFunction[ch] > a->second;
     };
+    auto isNameCharacter = [&](const std::string& ch) {
+        const auto pairs = inPairs.find(ch);
+        return pairs != inPairs.end() && 2 * inNamePairs[ch] >= pairs->second;
+    };
     std::vector<SupplementWord> chosen;
     for (const auto& kv : candidates) {
         const auto split = splitOccurrences.find(kv.first);
@@ -143,6 +155,10 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
         if (ChineseLength(kv.first) > 3 && kv.second < rules.minLongFrequency) continue;
         if (rules.skipFunctionEdges &&
             (isFunction(kv.first.substr(0, 2)) || isFunction(kv.first.substr(kv.first.size() - 2)))) {
+            continue;
+        }
+        if (rules.skipGivenNames && ChineseLength(kv.first) == 2 && isNameCharacter(kv.first.substr(0, 2)) &&
+            isNameCharacter(kv.first.substr(2, 2))) {
             continue;
         }
         SupplementWord w;

@@ -32,6 +32,12 @@ struct SupplementRules {
     // as a function word, numeral, measure word or locative (签了, 更合适,
     // 五省): the corpus standard splits those off.
     bool skipFunctionEdges = true;
+    // Leave out two-character words whose both characters stand in person
+    // names (two-character words tagged nr) in at least half of their
+    // two-character corpus words: given names (晓峰), which the role model
+    // should join as names instead. Off in the shipped model: measured
+    // neutral (data/EXPERIMENTS.md).
+    bool skipGivenNames = false;
     // A list word whose text occurs in the corpus this many times or more
     // without ever being one corpus word is left out: the corpus standard
     // splits it (中国人民, 国人 inside 中国/人民).

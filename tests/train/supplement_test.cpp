@@ -115,6 +115,24 @@ TEST(SupplementTest, ListCountsFollowTheCorpusScale) {
     EXPECT_EQ(chosen[1].count, 1);  // 0.2 rounds to 0, and every word counts once
 }
 
+// 晓 and 峰 stand in given names (晓明/nr, 海峰/nr) in at least half of their
+// two-character words; 信 never does, so only 晓峰 is a given name.
+TEST(SupplementTest, GivenNamesStayOutOnlyWhenAsked) {
+    const std::vector<CorpusParagraph> corpus =
+        Parse({"王/nr  晓明/nr  登/v  高峰/n  。/w", "李/nr  海峰/nr  写/v  信件/n  。/w"});
+    std::set<std::string> vocabulary;
+    for (const CorpusParagraph& p : corpus) {
+        for (const CorpusWord& w : p.words) vocabulary.insert(w.text);
+    }
+    const std::vector<ListWord> list = {{Gbk("晓峰"), 10}, {Gbk("峰信"), 10}};
+    SupplementRules rules;
+    EXPECT_EQ(SelectSupplement(Pointers(corpus), vocabulary, list, rules).size(), 2u);
+    rules.skipGivenNames = true;
+    const std::vector<SupplementWord> chosen = SelectSupplement(Pointers(corpus), vocabulary, list, rules);
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0].text, Gbk("峰信"));
+}
+
 TEST(SupplementTest, ReadsListLinesAndAddsUpSpellingsThatMeet) {
     morvexa_test::ScratchFile file(".txt");
     morvexa_test::WriteFileText(file.path(), "微信\t30\n微信\t12\n😀\t5\n路径 7\n圆周率\n\n");
