@@ -34,6 +34,9 @@ constexpr const char* kFieldDict = "FieldDict.pdat";
 constexpr const char* kFieldTags = "FieldDict.pos";
 constexpr const char* kGranDict = "GranDict.pdat";
 constexpr const char* kGranTags = "GranDict.pos";
+// Traditional -> Simplified character folding, applied by the program's
+// UTF-8 layer before analysis (lexicon/char_fold.h).
+constexpr const char* kTraditionalFold = "t2s.fold";
 
 }  // namespace model_file
 

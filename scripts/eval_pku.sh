@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Scores the shipped model on the SIGHAN 2005 PKU test set, and optionally a
-# held-out split of the training corpus (train on days 1-25, test on 26-31):
+# held-out split of the training corpus (train on days 1-25 with the shipped
+# model's outside inputs, test on 26-31):
 #   scripts/eval_pku.sh [--held-out]
 set -euo pipefail
 # shellcheck source=lib/build_tool.sh
 source "$(dirname "$0")/lib/build_tool.sh"
+# shellcheck source=lib/training_inputs.sh
+source "$(dirname "$0")/lib/training_inputs.sh"
 shared="${MORVEXA_SHARED_DIR:-$root/../shared}/data"
 configure_build
 build_tool
@@ -19,7 +22,8 @@ echo "PKU test (analysed in $(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2
   --words "$shared/pku-test/pku_training_words.txt"
 if [ "${1:-}" = "--held-out" ]; then
   corpus="$shared/people-daily-199801.txt"
-  "$m" train "$corpus" "$work/held" --days 1-25 >/dev/null
+  training_inputs "$work" install || { echo "cannot prepare the word list and character table" >&2; exit 1; }
+  "$m" train "$corpus" "$work/held" --days 1-25 "${train_inputs[@]}" >/dev/null
   "$m" extract "$corpus" --days 26-31 > "$work/held.txt"
   "$m" analyze --model "$work/held" < "$work/held.txt" > "$work/held_out.txt"
   echo "Held-out days 26-31 (trained on 1-25):"

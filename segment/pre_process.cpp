@@ -58,9 +58,42 @@ bool IsId(int32_t wordId, int32_t specialId) { return specialId >= 0 && wordId =
 // a table that puts a two-byte-only class on an ASCII character still yields
 // atoms of at least one character that never run past the text.
 
+// True when the magnitude character at p begins a dictionary word whose
+// second character is an ordinary (class 0) character: a unit such as 千瓦,
+// 千伏 or 千克 after 220, which the corpus writes apart from the number.
+bool BeginsUnitWord(const TextReader& reader, const CPDAT& dict, int32_t p) {
+    const CharInfo first = reader.At(p);
+    const CharInfo second = reader.At(p + first.length);
+    if (first.length == 0 || second.length == 0 || second.cls != kClassPlain) return false;
+    int32_t id = -1;
+    const int32_t length = dict.LongestMatch(reader.Text() + p, &id);
+    return length >= first.length + second.length && p + length <= reader.Limit();
+}
+
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Length of an ASCII thousands group at p (",234" in 1,234,567): a comma and
+// three digits that no further digit follows, after one to three digits
+// that follow no letter or dot; 0 when there is none.
+int32_t ThousandsGroup(const TextReader& reader, int32_t p) {
+    const char* t = reader.Text();
+    if (p + 4 > reader.Limit() || t[p] != ',') return 0;
+    for (int32_t k = 1; k <= 3; ++k) {
+        if (!IsAsciiDigit(t[p + k])) return 0;
+    }
+    if (p + 4 < reader.Limit() && IsAsciiDigit(t[p + 4])) return 0;
+    int32_t digits = 0;
+    while (p - digits > 0 && IsAsciiDigit(t[p - digits - 1])) ++digits;
+    if (digits < 1 || digits > 3) return 0;
+    const int32_t before = p - digits - 1;
+    if (before >= 0 && (t[before] == '.' || (t[before] != ',' && reader.At(before).cls == kClassLetter))) return 0;
+    return 4;
+}
+
 // Digit run from p (just past the first character, of class c0). Returns the
-// run's end; `letter` tells whether a class-8 letter was taken in.
-int32_t ScanDigitRun(const TextReader& reader, int32_t p, int32_t c0, bool& letter) {
+// run's end; `letter` tells whether a class-8 letter was taken in. A
+// magnitude character joins the run (３００万) unless it begins a unit word.
+int32_t ScanDigitRun(const TextReader& reader, const CPDAT& dict, int32_t p, int32_t c0, bool& letter) {
     letter = false;
     CharInfo ch = reader.At(p);
     if (ch.length == 0) return p;
@@ -71,13 +104,20 @@ int32_t ScanDigitRun(const TextReader& reader, int32_t p, int32_t c0, bool& lett
             (c == kClassFullWidthDigit && c0 == kClassDigit)) {
             break;
         }
+        if (c0 == kClassDigit && !letter) {
+            if (const int32_t group = ThousandsGroup(reader, p)) {
+                p += group;
+                ch = reader.At(p);
+                continue;
+            }
+        }
         bool take = c == kClassSign || c == kClassDigit || c == kClassFullWidthDigit ||
                     c == kClassInnerMark || c == kClassDash;
         if (c == kClassLetter) {
             take = true;
             letter = true;
         } else if ((c == kClassMagnitude || c == kClassBoundMagnitude) && !letter) {
-            take = true;
+            take = !BeginsUnitWord(reader, dict, p);
         }
         if (!take) break;
         p += ch.length;
@@ -279,7 +319,7 @@ const char* CPreProcess::Atomize(const char* text) {
         case kClassDigit:
         case kClassFullWidthDigit: {
             bool letter = false;
-            atom.end = ScanDigitRun(reader, atom.end, c0, letter);
+            atom.end = ScanDigitRun(reader, coreDict, atom.end, c0, letter);
             if (letter) {
                 atom.mark = kMarkString;
                 atom.wordId = ids.stringWord;

@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
-# Test: the shipped model equals what the trainer makes of the corpus now.
+# Test: the shipped model equals what the trainer makes of the corpus and the
+# outside inputs (scripts/lib/training_inputs.sh) now.
 #   model_reproducible.sh MORVEXA_PROGRAM CORPUS MODEL_DIR
-# Prints the ctest skip marker when the corpus is absent.
+# Prints the ctest skip marker when the corpus or the Debian packages of the
+# outside inputs (rime-essay, opencc, libopencc-data) are absent.
 set -euo pipefail
 program="$1" corpus="$2" model="$3"
 if [ ! -f "$corpus" ]; then
   echo "SKIPPED: no corpus at $corpus"
   exit 0
 fi
+# shellcheck source=../scripts/lib/training_inputs.sh
+source "$(dirname "$0")/../scripts/lib/training_inputs.sh"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-"$program" train "$corpus" "$work/model" >/dev/null
+if ! training_inputs "$work"; then
+  echo "SKIPPED: the word list or character table is unavailable (apt-get install rime-essay opencc libopencc-data)"
+  exit 0
+fi
+"$program" train "$corpus" "$work/model" "${train_inputs[@]}" >/dev/null
 if ! diff -rq "$model" "$work/model" --exclude=README.md --exclude=EXPERIMENTS.md; then
   echo "the shipped model differs from a fresh training run: rebuild it with scripts/train_model.sh" >&2
   exit 1

@@ -18,6 +18,7 @@
 #include "tools/engine_session.h"
 #include "tools/model_dir.h"
 #include "tools/text_util.h"
+#include "tools/traditional_folding.h"
 
 namespace morvexa {
 namespace {
@@ -44,6 +45,9 @@ const char* const kAnalyzeHelp =
     "                         this run only; nothing is written to the model\n"
     "  -k, --keywords N       the N heaviest keywords of each line with weights\n"
     "                         (text and tsv print them instead of the words)\n"
+    "      --keep-traditional analyse Traditional characters as they are (by default\n"
+    "                         a model with a t2s.fold table analyses them in their\n"
+    "                         Simplified form; the output keeps the originals)\n"
     "  -j, --threads N        analyse with N engines in parallel (text format\n"
     "                         without --keywords); the output keeps input order\n"
     "  -h, --help             show this help\n"
@@ -67,6 +71,7 @@ struct AnalyzeOptions {
     std::string userDict;
     long keywords = 0;
     long threads = 1;
+    bool keepTraditional = false;
     bool hasText = false;
     std::string text;
     std::vector<std::string> files;
@@ -77,6 +82,7 @@ const std::vector<OptionSpec> kAnalyzeOptions = {
     {"no-tags", 0, OptionValue::kNone},        {"tagset", 0, OptionValue::kRequired},
     {"format", 'f', OptionValue::kRequired},   {"user-dict", 'u', OptionValue::kRequired},
     {"keywords", 'k', OptionValue::kRequired}, {"threads", 'j', OptionValue::kRequired},
+    {"keep-traditional", 0, OptionValue::kNone},
 };
 
 // Fills *o from the parsed options; the reason of a usage error, or empty.
@@ -102,6 +108,7 @@ std::string TakeAnalyzeOptions(const ParsedOptions& parsed, AnalyzeOptions* o) {
     if (o->threads > 1 && (o->format != Format::kText || o->keywords > 0)) {
         return "--threads works with --format text and without --keywords";
     }
+    o->keepTraditional = parsed.Has("keep-traditional");
     o->hasText = parsed.Has("text");
     o->text = parsed.Get("text");
     o->files = parsed.operands;
@@ -160,13 +167,15 @@ std::string TranslateTags(const std::string& result,
 // Analyses lines one at a time with the main engine and writes the results.
 class LineAnalyzer {
 public:
-    LineAnalyzer(const AnalyzeOptions& options, CommandContext& context) : o(options), io(context) {}
+    LineAnalyzer(const AnalyzeOptions& options, const TraditionalFolding& traditional, CommandContext& context)
+        : o(options), folding(traditional), io(context) {}
 
     void Analyze(std::string line, long lineNumber) {
         StripCarriageReturn(&line);
         if (ReplaceInvalidUtf8(&line)) WarnReplaced(lineNumber);
         codec.EncodeLine(line, &prepared);
         if (prepared.replaced) WarnReplaced(lineNumber);
+        folded = folding.Fold(&prepared.gbk, &original);
         if (o.format == Format::kText && o.keywords == 0) {
             io.out << TextResult() << '\n';
             return;
@@ -195,7 +204,9 @@ private:
     std::string TextResult() {
         if (prepared.gbk.empty()) return "";
         const char* result = MORVEXA_ParagraphProcess(prepared.gbk.c_str(), o.tagged ? 1 : 0);
-        std::string out = codec.Decode(result != nullptr ? result : "");
+        std::string gbk = result != nullptr ? result : "";
+        if (folded) gbk = TraditionalFolding::Unfold(gbk, prepared.gbk, original);
+        std::string out = codec.Decode(gbk);
         TrimTrailingSpaces(&out);
         return out;
     }
@@ -278,9 +289,12 @@ private:
     }
 
     const AnalyzeOptions& o;
+    const TraditionalFolding& folding;
     CommandContext& io;
     GbkCodec codec;
     EngineLine prepared;
+    std::string original;  // the line's GBK before folding
+    bool folded = false;
     std::vector<WordResult> words, keywords;
     bool warned = false;
 };
@@ -412,8 +426,8 @@ bool TagTranslation(const std::string& model, int number,
 
 // Text format with several engines: batches of lines are split among the
 // threads and written in input order.
-int AnalyzeInParallel(const AnalyzeOptions& o, const std::string& model, LineReader& reader,
-                      CommandContext& io) {
+int AnalyzeInParallel(const AnalyzeOptions& o, const std::string& model, const TraditionalFolding& folding,
+                      LineReader& reader, CommandContext& io) {
     std::unordered_map<std::string, std::string> names;
     if (o.tagged && o.tagset != 0 && !TagTranslation(model, o.tagset, &names)) {
         io.err << "morvexa analyze: the model's tag names cannot be translated; use one thread\n";
@@ -437,6 +451,7 @@ int AnalyzeInParallel(const AnalyzeOptions& o, const std::string& model, LineRea
         auto work = [&](size_t t) {
             GbkCodec codec;
             EngineLine prepared;
+            std::string original;
             for (size_t i = t; i < lines.size(); i += threadCount) {
                 std::string& text = lines[i];
                 StripCarriageReturn(&text);
@@ -444,8 +459,11 @@ int AnalyzeInParallel(const AnalyzeOptions& o, const std::string& model, LineRea
                 codec.EncodeLine(text, &prepared);
                 if (prepared.replaced) replaced[i] = 1;
                 if (prepared.gbk.empty()) continue;
+                const bool folded = folding.Fold(&prepared.gbk, &original);
                 const char* r = engines[t]->ParagraphProcess(prepared.gbk.c_str(), o.tagged ? 1 : 0);
-                std::string out = codec.Decode(r != nullptr ? r : "");
+                std::string gbk = r != nullptr ? r : "";
+                if (folded) gbk = TraditionalFolding::Unfold(gbk, prepared.gbk, original);
+                std::string out = codec.Decode(gbk);
                 if (!names.empty()) out = TranslateTags(out, names);
                 TrimTrailingSpaces(&out);
                 results[i] = std::move(out);
@@ -504,13 +522,18 @@ int RunAnalyzeCommand(const std::vector<std::string>& args, CommandContext& cont
         return 1;
     }
     if (!o.userDict.empty() && !LoadUserWords(o.userDict, context)) return 1;
+    TraditionalFolding folding;
+    if (!o.keepTraditional && !folding.Load(model)) {
+        context.err << "morvexa analyze: cannot load the Traditional character table of " << model << "\n";
+        return 1;
+    }
     LineReader reader(o, context);
     if (o.threads > 1) {
-        const int parallelStatus = AnalyzeInParallel(o, model, reader, context);
+        const int parallelStatus = AnalyzeInParallel(o, model, folding, reader, context);
         context.out.flush();
         return parallelStatus != 0 ? parallelStatus : reader.Failed() ? 1 : 0;
     }
-    LineAnalyzer analyzer(o, context);
+    LineAnalyzer analyzer(o, folding, context);
     std::string line;
     while (reader.Next(&line)) analyzer.Analyze(std::move(line), reader.Number());
     context.out.flush();

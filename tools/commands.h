@@ -40,6 +40,10 @@ int RunEvalCommand(const std::vector<std::string>& args, CommandContext& context
 // separated by two spaces), one per line, in UTF-8.
 int RunExtractCommand(const std::vector<std::string>& args, CommandContext& context);
 
+// newwords [--model DIR] [--min-count N] [FILE...]: the unknown words the
+// engine joined in a text, with counts.
+int RunNewWordsCommand(const std::vector<std::string>& args, CommandContext& context);
+
 // The whole program: `args` are the arguments after the program name.
 int RunProgram(const std::vector<std::string>& args, CommandContext& context);
 

@@ -18,6 +18,7 @@ const char* const kProgramUsage =
     "  train     build a model directory from a tagged corpus\n"
     "  eval      score a segmentation (or words and tags) against a gold standard\n"
     "  extract   print the texts (or gold words) of a tagged corpus\n"
+    "  newwords  list the unknown words the engine joined in a text, with counts\n"
     "  help      show this overview, or 'morvexa help COMMAND' for a command\n"
     "\n"
     "Every command explains itself with --help, e.g. 'morvexa analyze --help';\n"
@@ -31,7 +32,7 @@ const struct {
     Command run;
 } kCommands[] = {
     {"analyze", RunAnalyzeCommand}, {"dict", RunDictCommand},       {"train", RunTrainCommand},
-    {"eval", RunEvalCommand},       {"extract", RunExtractCommand},
+    {"eval", RunEvalCommand},       {"extract", RunExtractCommand}, {"newwords", RunNewWordsCommand},
 };
 
 int RunCommand(const std::string& name, const std::vector<std::string>& args, CommandContext& context) {

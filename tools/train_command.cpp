@@ -15,19 +15,89 @@ namespace {
 
 const char* const kTrainHelp =
     "usage: morvexa train CORPUS OUTDIR [--days FIRST-LAST] [--words LIST [--words-count N]]\n"
+    "                     [--supplement LIST [--supplement-min-frequency N] [--supplement-max-length N]\n"
+    "                      [--supplement-max-split N] [--supplement-percent P]\n"
+    "                      [--supplement-min-long-frequency N] [--supplement-keep-function-edges]\n"
+    "                      [--supplement-skip-given-names]]\n"
+    "                     [--traditional TABLE]\n"
     "\n"
     "Builds a complete model directory (Configure.xml and Data/) in OUTDIR from\n"
     "a PKU-tagged corpus, using the paragraphs of the days (default 1-31).\n"
     "--words adds the words of LIST (two or more characters, GBK or UTF-8) that\n"
     "the corpus does not make words, with frequency N (default 1).\n"
+    "--supplement adds words of LIST ('word frequency' lines, e.g. a converted\n"
+    "rime-essay essay.txt) of 2 to N characters (default 4) and list frequency\n"
+    "N or more (default 1) that the corpus does not split N times or more\n"
+    "(default 1), with counts brought to the corpus's scale times P per cent\n"
+    "(default 100) and tags guessed from the corpus words with the same last\n"
+    "character. Words of more than three characters need a list frequency of\n"
+    "--supplement-min-long-frequency (default 1); words that begin or end with a\n"
+    "function character (了, 的, 三) are left out unless\n"
+    "--supplement-keep-function-edges is given. --supplement-skip-given-names\n"
+    "leaves out two-character words of two given-name characters (晓峰).\n"
+    "--traditional writes the Traditional -> Simplified folding table (t2s.fold)\n"
+    "from TABLE (OpenCC's TSCharacters.txt): one-to-one character mappings whose\n"
+    "Traditional character the corpus never writes.\n"
     "-v, --verbose prints one line per training stage on standard error.\n";
 
 const std::vector<OptionSpec> kTrainOptions = {
     {"days", 0, OptionValue::kRequired},
     {"words", 0, OptionValue::kRequired},
     {"words-count", 0, OptionValue::kRequired},
+    {"supplement", 0, OptionValue::kRequired},
+    {"supplement-min-frequency", 0, OptionValue::kRequired},
+    {"supplement-max-length", 0, OptionValue::kRequired},
+    {"supplement-max-split", 0, OptionValue::kRequired},
+    {"supplement-percent", 0, OptionValue::kRequired},
+    {"supplement-min-long-frequency", 0, OptionValue::kRequired},
+    {"supplement-keep-function-edges", 0, OptionValue::kNone},
+    {"supplement-skip-given-names", 0, OptionValue::kNone},
+    {"traditional", 0, OptionValue::kRequired},
     {"verbose", 'v', OptionValue::kNone},
 };
+
+// Reads the --supplement-* limits into `rules`; false after a usage error.
+bool ParseSupplementRules(const ParsedOptions& parsed, SupplementRules* rules, std::string* message) {
+    long value = 0;
+    if (parsed.Has("supplement-min-frequency")) {
+        if (!ParseInt(parsed.Get("supplement-min-frequency"), 0, 1000000000, &value)) {
+            *message = "--supplement-min-frequency wants a count of at least 0";
+            return false;
+        }
+        rules->minListFrequency = value;
+    }
+    if (parsed.Has("supplement-min-long-frequency")) {
+        if (!ParseInt(parsed.Get("supplement-min-long-frequency"), 0, 1000000000, &value)) {
+            *message = "--supplement-min-long-frequency wants a count of at least 0";
+            return false;
+        }
+        rules->minLongFrequency = value;
+    }
+    rules->skipFunctionEdges = !parsed.Has("supplement-keep-function-edges");
+    rules->skipGivenNames = parsed.Has("supplement-skip-given-names");
+    if (parsed.Has("supplement-max-length")) {
+        if (!ParseInt(parsed.Get("supplement-max-length"), 2, 16, &value)) {
+            *message = "--supplement-max-length wants 2 to 16 characters";
+            return false;
+        }
+        rules->maxCharacters = static_cast<size_t>(value);
+    }
+    if (parsed.Has("supplement-max-split")) {
+        if (!ParseInt(parsed.Get("supplement-max-split"), 1, 1000000000, &value)) {
+            *message = "--supplement-max-split wants a count of at least 1";
+            return false;
+        }
+        rules->maxSplitOccurrences = value;
+    }
+    if (parsed.Has("supplement-percent")) {
+        if (!ParseInt(parsed.Get("supplement-percent"), 1, 1000000, &value)) {
+            *message = "--supplement-percent wants a percentage of at least 1";
+            return false;
+        }
+        rules->frequencyFactor = static_cast<double>(value) / 100.0;
+    }
+    return true;
+}
 
 // The words of a word list, whitespace-separated, in GBK (a UTF-8 file is
 // converted). False when the file cannot be read or converted.
@@ -65,6 +135,11 @@ int RunTrainCommand(const std::vector<std::string>& args, CommandContext& contex
     }
     options.supplementaryCount = static_cast<int32_t>(count);
     const std::string wordList = parsed.Get("words");
+    const std::string supplementList = parsed.Get("supplement");
+    std::string ruleError;
+    if (!ParseSupplementRules(parsed, &options.supplementRules, &ruleError)) {
+        return UsageError(context, "train", ruleError);
+    }
     if (parsed.operands.size() != 2) {
         return UsageError(context, "train", parsed.operands.size() < 2 ? "missing CORPUS or OUTDIR"
                                                                        : "unexpected argument " + parsed.operands[2]);
@@ -81,6 +156,15 @@ int RunTrainCommand(const std::vector<std::string>& args, CommandContext& contex
         context.err << "morvexa train: cannot read the word list " << wordList << "\n";
         return 1;
     }
+    if (!supplementList.empty() && !ReadListWords(supplementList, &options.supplementList)) {
+        context.err << "morvexa train: cannot read the word list " << supplementList << "\n";
+        return 1;
+    }
+    const std::string traditional = parsed.Get("traditional");
+    if (!traditional.empty() && !ReadTraditionalTable(traditional, &options.traditionalPairs)) {
+        context.err << "morvexa train: cannot read the character table " << traditional << "\n";
+        return 1;
+    }
     TrainSummary s;
     std::string error;
     if (!TrainModel(paragraphs, out, firstDay, lastDay, options, &s, &error)) {
@@ -93,7 +177,8 @@ int RunTrainCommand(const std::vector<std::string>& args, CommandContext& contex
                 << "dictionary words " << s.dictionaryWords << ", bigram pairs " << s.bigramPairs
                 << ", granularity words " << s.granularityWords << ", given names " << s.givenNames
                 << ", transliterated names " << s.foreignNames << "\n";
-    if (!wordList.empty()) context.out << "supplementary words " << s.supplementaryWords << "\n";
+    if (!wordList.empty() || !supplementList.empty()) context.out << "supplementary words " << s.supplementaryWords << "\n";
+    if (!traditional.empty()) context.out << "folded characters " << s.foldedCharacters << "\n";
     std::ostringstream time;
     time << std::fixed << std::setprecision(1) << seconds;
     context.out << "model written to " << out << " in " << time.str() << " s\n";

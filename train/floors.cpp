@@ -5,6 +5,8 @@
 
 #include "lexicon/model_contract.h"
 #include "lexicon/pdat.h"
+#include "train/name_parts.h"
+#include "train/tag_design.h"
 #include "train/vocabulary.h"
 
 namespace morvexa {
@@ -54,6 +56,31 @@ void WhiteSpaceFloors(const CPDAT& dict, ModelCounts* c) {
     }
 }
 
+// Corpus tags of function words, which never stand in a name.
+const char* const kFunctionWordTags[] = {"u", "p", "c", "y", "e", "o"};
+
+// For every tag code: whether its corpus tag is a function word's.
+std::vector<char> FunctionWordCodes() {
+    std::vector<char> function(kTagCount, 0);
+    const std::vector<std::string> names = MapNames(0);  // the fine names
+    for (int code = 0; code < kTagCount && code < static_cast<int>(names.size()); ++code) {
+        const std::string corpusTag = CorpusTagOfName(names[code]);
+        for (const char* t : kFunctionWordTags) {
+            if (corpusTag == t) function[code] = 1;
+        }
+    }
+    return function;
+}
+
+// The most frequent tag of non-empty counts (the lowest code on a tie).
+uint8_t MostFrequentTag(const std::map<uint8_t, int64_t>& counts) {
+    auto best = counts.begin();
+    for (auto it = counts.begin(); it != counts.end(); ++it) {
+        if (it->second > best->second) best = it;
+    }
+    return best->first;
+}
+
 void NameRoleFloors(const FloorInputs& in, ModelCounts* c) {
     auto& roles = c->roleCounts;
     for (const std::string& w : *in.nameCharacters) {
@@ -64,15 +91,23 @@ void NameRoleFloors(const FloorInputs& in, ModelCounts* c) {
     }
     // Any Chinese character may stand in an unknown given name: each one that
     // is a word gets the two given-name roles it lacks, with the smallest count.
+    // Function words (的, 了, 和: mostly tagged u, p, c, y, e or o) get none,
+    // so that a name never swallows the word after it (余 隆的).
+    const std::vector<char> functionCode = FunctionWordCodes();
     for (uint32_t code = 0xB0A1; code <= 0xF7FE; ++code) {
         if ((*in.classes)[code] != kClassPlain) continue;
         const int32_t id = in.dict->SingleCharId(code);
         if (id < 0 || roles[id].empty()) continue;
+        const auto& tags = c->tagCounts[id];
+        if (!tags.empty() && functionCode[MostFrequentTag(tags)]) continue;
         roles[id].emplace(kRoleGiven1, kUnseenGivenCount);
         roles[id].emplace(kRoleGiven2, kUnseenGivenCount);
     }
+    // Punctuation that the corpus once tags ns within a place (（/ns) gets no
+    // body role: an automaton must never join it into a name.
+    const std::vector<std::string>& words = *in.wordText;
     for (size_t id = 0; id < roles.size(); ++id) {
-        if (roles[id].empty()) continue;
+        if (roles[id].empty() || !IsChineseCharacters(words[id])) continue;
         const bool place = c->tagCounts[id].count(kTagPlace) != 0;
         const bool organisation = c->tagCounts[id].count(kTagOrganisation) != 0;
         // A place name may stand before a suffix: every word tagged ns gets
@@ -94,6 +129,13 @@ void ApplyFloors(const FloorInputs& in, ModelCounts* counts) {
         if (id >= 0 && counts->unigram[id] == 0) {
             counts->unigram[id] = std::max<int32_t>(1, in.supplementaryCount);
         }
+    }
+    if (in.listWords == nullptr) return;
+    for (const SupplementWord& w : *in.listWords) {
+        const int32_t id = in.dict->Lookup(w.text.c_str());
+        if (id < 0 || counts->unigram[id] != 0) continue;
+        counts->unigram[id] = w.count;
+        counts->tagCounts[id] = w.tags;
     }
 }
 

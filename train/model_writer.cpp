@@ -5,6 +5,7 @@
 
 #include "api/config.h"
 #include "lexicon/bigram.h"
+#include "lexicon/char_fold.h"
 #include "lexicon/charset.h"
 #include "lexicon/context_stat.h"
 #include "lexicon/model_contract.h"
@@ -193,6 +194,14 @@ bool WriteGranularityDictionary(const std::map<std::string, std::map<uint8_t, in
     }
     return gran.Save(PathIn(dataDir, model_file::kGranDict).c_str()) &&
            SaveTagTable(counts, PathIn(dataDir, model_file::kGranTags));
+}
+
+bool WriteFoldTable(const std::vector<std::pair<uint16_t, uint16_t>>& pairs, const std::string& dataDir,
+                    int32_t* folded) {
+    CCharFold fold;
+    if (!fold.Assign(pairs)) return false;
+    *folded = static_cast<int32_t>(fold.Size());
+    return fold.Save(PathIn(dataDir, model_file::kTraditionalFold).c_str());
 }
 
 bool WriteConfigureXml(const std::string& baseDir) {

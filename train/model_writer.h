@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "train/counting.h"
@@ -46,6 +47,11 @@ bool WriteNameAutomaton(const std::string& dataDir);
 // of their codes.
 bool WriteGranularityDictionary(const std::map<std::string, std::map<uint8_t, int64_t>>& compounds,
                                 const std::string& dataDir);
+
+// t2s.fold, the Traditional -> Simplified folding table of `pairs` (two-byte
+// GBK codes, from -> to); *folded receives the number of pairs.
+bool WriteFoldTable(const std::vector<std::pair<uint16_t, uint16_t>>& pairs, const std::string& dataDir,
+                    int32_t* folded);
 
 // Configure.xml naming the data folder and the fine tag set, every option off.
 bool WriteConfigureXml(const std::string& baseDir);

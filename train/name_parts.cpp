@@ -45,15 +45,6 @@ bool EndsInSuffix(const std::string& word, const char* const (&suffixes)[N]) {
     return false;
 }
 
-// True for whole two-byte characters whose lead bytes are all Chinese (0xB0 up).
-bool IsChineseCharacters(const std::string& word) {
-    if (word.size() % 2 != 0) return false;
-    for (size_t b = 0; b < word.size(); b += 2) {
-        if (static_cast<unsigned char>(word[b]) < 0xB0) return false;
-    }
-    return true;
-}
-
 // kUnknownNoun, kUnknownVerb or kNone for a corpus word.
 NamePart UnknownWordPart(const CorpusWord& word, const WordStatistics& stats) {
     const std::string& w = word.text;
@@ -81,6 +72,14 @@ NamePart UnknownWordPart(const CorpusWord& word, const WordStatistics& stats) {
 }
 
 }  // namespace
+
+bool IsChineseCharacters(const std::string& word) {
+    if (word.size() % 2 != 0) return false;
+    for (size_t b = 0; b < word.size(); b += 2) {
+        if (static_cast<unsigned char>(word[b]) < 0xB0) return false;
+    }
+    return true;
+}
 
 void CountWord(const std::string& word, WordStatistics* stats) {
     stats->words[word] += 1;

@@ -33,6 +33,9 @@ struct WordStatistics {
 
 void CountWord(const std::string& word, WordStatistics* stats);
 
+// True for whole two-byte characters whose lead bytes are all Chinese (0xB0 up).
+bool IsChineseCharacters(const std::string& word);
+
 // Gold words of a paragraph with their byte positions and name parts.
 struct GoldView {
     std::vector<int> starts, ends;

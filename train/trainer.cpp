@@ -73,11 +73,12 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
     const CCharset charset = MakeCharset(classes);
     bool ok = WriteCharset(charset, dataDir);
 
-    const std::vector<std::string> fixedWords = FixedModelWords();
+    const std::vector<std::string> bootWords = BootWords(paragraphs, classes);
     UnitDictionary boot;
-    const std::unique_ptr<CPDAT> bootDict = NewDictionary(fixedWords, &boot);
+    const std::unique_ptr<CPDAT> bootDict = NewDictionary(bootWords, &boot);
     const Vocabulary vocabulary =
-        CollectVocabulary(paragraphs, charset, boot, classes, options.supplementaryWords);
+        CollectVocabulary(paragraphs, charset, boot, classes, options.supplementaryWords,
+                          options.supplementList, options.supplementRules);
     Report(options.progress, "vocabulary: " + std::to_string(vocabulary.words.size()) + " words");
 
     UnitDictionary full;
@@ -91,18 +92,25 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
 
     FloorInputs floors;
     floors.dict = dict.get();
+    floors.wordText = &vocabulary.words;
     floors.ids = full.ids;
     floors.classes = &classes;
     floors.nameCharacters = &vocabulary.nameCharacters;
     floors.supplementary = &vocabulary.supplementary;
     floors.supplementaryCount = options.supplementaryCount;
+    floors.listWords = &vocabulary.listWords;
     floors.givenNames = tally.names.givenNames;
     ApplyFloors(floors, &counts);
 
     ok = ok && WriteFrequencies(counts, dataDir, &summary->bigramPairs) &&
          WriteTagTables(counts, dataDir) && WriteTagMaps(dataDir) &&
          WriteNameAutomaton(dataDir) &&
-         WriteGranularityDictionary(vocabulary.compounds, dataDir) && WriteConfigureXml(baseDir);
+         WriteGranularityDictionary(vocabulary.compounds, dataDir);
+    if (!options.traditionalPairs.empty()) {
+        ok = ok && WriteFoldTable(FoldedPairs(options.traditionalPairs, paragraphs), dataDir,
+                                  &summary->foldedCharacters);
+    }
+    ok = ok && WriteConfigureXml(baseDir);
     Report(options.progress, ok ? "files written to " + baseDir : "model not written");
 
     summary->paragraphs = tally.paragraphs;
@@ -116,7 +124,8 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
     summary->placeNames = tally.names.placeNames;
     summary->organisationNames = tally.names.organisationNames;
     summary->unknownWords = tally.names.unknownWords;
-    summary->supplementaryWords = static_cast<int32_t>(vocabulary.supplementary.size());
+    summary->supplementaryWords =
+        static_cast<int32_t>(vocabulary.supplementary.size() + vocabulary.listWords.size());
     if (!ok) *error = "cannot write the model files under " + baseDir;
     return ok;
 }

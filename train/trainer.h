@@ -12,6 +12,8 @@
 
 #include "train/corpus_reader.h"
 #include "train/model_writer.h"
+#include "train/supplement.h"
+#include "train/traditional_table.h"
 
 namespace morvexa {
 
@@ -28,7 +30,8 @@ struct TrainSummary {
     int64_t placeNames = 0;      // place names with a suffix seen by the role model
     int64_t organisationNames = 0;  // organisation names with a suffix seen by the role model
     int64_t unknownWords = 0;    // rare nouns and verbs seen by the role model as unknown words
-    int32_t supplementaryWords = 0; // words added from the supplementary lexicon
+    int32_t supplementaryWords = 0; // words added from the supplementary lexicon and vocabulary
+    int32_t foldedCharacters = 0;   // Traditional characters of the folding table
 };
 
 // Choices beyond the corpus itself.
@@ -39,6 +42,14 @@ struct TrainOptions {
     // and no tag candidates (the engine tags such words n).
     std::vector<std::string> supplementaryWords;
     int32_t supplementaryCount = 1;
+    // Supplementary vocabulary from an outside word list with frequencies:
+    // the words `supplementRules` let in, with counts and tags from the
+    // corpus (train/supplement.h).
+    std::vector<ListWord> supplementList;
+    SupplementRules supplementRules;
+    // Traditional -> Simplified character pairs (train/traditional_table.h);
+    // the ones the corpus allows are written as the folding table t2s.fold.
+    std::vector<CharPair> traditionalPairs;
     // Receives one line per stage as training goes on (none when null).
     std::ostream* progress = nullptr;
 };

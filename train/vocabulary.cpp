@@ -45,10 +45,31 @@ std::vector<std::string> FixedModelWords() {
     return words;
 }
 
+std::vector<std::string> BootWords(const std::vector<const CorpusParagraph*>& paragraphs,
+                                   const std::vector<uint8_t>& classes) {
+    std::set<std::string> unitWords;
+    for (const CorpusParagraph* p : paragraphs) {
+        for (const CorpusWord& w : p->words) {
+            if (w.text.size() < 4 || !IsChineseCharacters(w.text)) continue;
+            const auto code = [&w](size_t b) {
+                return static_cast<unsigned char>(w.text[b]) << 8 | static_cast<unsigned char>(w.text[b + 1]);
+            };
+            if (classes[code(0)] == kClassMagnitude && classes[code(2)] == kClassPlain) unitWords.insert(w.text);
+        }
+    }
+    std::vector<std::string> words = FixedModelWords();
+    const std::set<std::string> fixed(words.begin(), words.end());
+    for (const std::string& w : unitWords) {
+        if (fixed.count(w) == 0) words.push_back(w);
+    }
+    return words;
+}
+
 Vocabulary CollectVocabulary(const std::vector<const CorpusParagraph*>& paragraphs,
                              const CCharset& charset, const UnitDictionary& boot,
                              const std::vector<uint8_t>& classes,
-                             const std::vector<std::string>& supplementaryWords) {
+                             const std::vector<std::string>& supplementaryWords,
+                             const std::vector<ListWord>& list, const SupplementRules& rules) {
     Vocabulary v;
     std::set<std::string> vocabulary;
     CPreProcess pre(charset, *boot.dict, boot.ids);
@@ -75,7 +96,7 @@ Vocabulary CollectVocabulary(const std::vector<const CorpusParagraph*>& paragrap
             v.compounds[word][CodeForCorpusWord(word, c.tag)] += 1;
         }
     }
-    const std::vector<std::string> fixedWords = *boot.wordText;
+    const std::vector<std::string> fixedWords = FixedModelWords();
     const std::set<std::string> fixed(fixedWords.begin(), fixedWords.end());
     // Every Chinese character becomes a word with frequency 0: segmentation
     // treats it exactly as an unknown atom, but the role tagger can now see
@@ -88,6 +109,10 @@ Vocabulary CollectVocabulary(const std::vector<const CorpusParagraph*>& paragrap
         }
     }
     vocabulary.insert(v.supplementary.begin(), v.supplementary.end());
+    v.listWords = SelectSupplement(paragraphs, vocabulary, list, rules);
+    for (const SupplementWord& w : v.listWords) {
+        if (fixed.count(w.text) == 0) vocabulary.insert(w.text);
+    }
     v.words = fixedWords;
     for (const std::string& w : vocabulary) {
         if (fixed.count(w) == 0) v.words.push_back(w);

@@ -192,9 +192,10 @@ TEST_F(ShippedModelTokensTest, EveryCharacterComesBackInPlace) {
 }
 
 TEST_F(ShippedModelTokensTest, SymbolsWhitespaceAndNamesGetTheirKinds) {
-    // 晓峰 is a name the role tagger finds; 张 is a dictionary word tagged nr.
-    EXPECT_EQ(Spell(Analyse("😀记者张晓峰报道 \t　\r\n👍🏽🇨🇳")),
-              "😀/x/symbol 记者/n/dictionary 张/nr/dictionary 晓峰/nr/name 报道/v/dictionary "
+    // 晓雯 is a name the role tagger finds; 张 is a dictionary word tagged nr.
+    // (晓峰 would not do: the supplementary vocabulary makes it a word.)
+    EXPECT_EQ(Spell(Analyse("😀记者张晓雯报道 \t　\r\n👍🏽🇨🇳")),
+              "😀/x/symbol 记者/n/dictionary 张/nr/dictionary 晓雯/nr/name 报道/v/dictionary "
               " /wsp/whitespace \t/wsp/whitespace 　/wsp/whitespace \r\n/wsp/whitespace "
               "👍🏽/x/symbol 🇨🇳/x/symbol ");
 }

@@ -108,7 +108,7 @@ std::vector<std::string> DictionaryWords() {
           Cat({kZhong, "1"}), Cat({kZhong, "12"}), Cat({kRen, kStop}),
           Cat({kRen, kStop, kZhong}), Cat({kComma, kZhong}), Cat({"ab", kZhong}),
           Cat({"3", kYue, kZhong}), Cat({"1", kZhong}), Cat({"--", kZhong}), Cat({kDi, kEr}),
-          std::string("34"), Cat({"34", kGuo})}) {
+          std::string("34"), Cat({"34", kGuo}), Cat({kShi, kZhong})}) {
         words.push_back(w);
     }
     return words;
@@ -273,6 +273,39 @@ TEST_F(PreProcessTest, DigitAndLetterRuns) {
          "a\xD6",
          {{"a", Kind::kString, kClassLetter}, {"\xD6", Kind::kUnknown, kMarkNone}}},
         {"unknown character", kJia, {{kJia, Kind::kUnknown, kClassPlain}}},
+    };
+    for (const AtomCase& c : cases) CheckAtoms(*pre, *dict, ids, c);
+}
+
+// A magnitude character that begins a dictionary word of an ordinary
+// character (十中 standing for a unit such as 千伏) leaves the digit run; one
+// that begins no such word joins it.
+TEST_F(PreProcessTest, DigitRunsLeaveUnitWords) {
+    const AtomCase cases[] = {
+        {"unit word after digits", Cat({"220", kShi, kZhong}),
+         {{"220", Kind::kNumber, 5}, {kShi, Kind::kWord, 9}, {kZhong, Kind::kWord, 0}}},
+        {"magnitude without a unit word", Cat({"220", kShi, kGuo}),
+         {{Cat({"220", kShi}), Kind::kNumber, 5}, {kGuo, Kind::kWord, 0}}},
+    };
+    for (const AtomCase& c : cases) CheckAtoms(*pre, *dict, ids, c);
+}
+
+// ASCII digits (class 7, as in the shipped character table) take in commas
+// that separate groups of three digits, and no other comma.
+TEST_F(PreProcessTest, AsciiThousandsSeparators) {
+    for (char c = '0'; c <= '9'; ++c) charset.SetClass(static_cast<uint8_t>(c), 7);
+    const AtomCase cases[] = {
+        {"groups of three", "1,234,567", {{"1,234,567", Kind::kNumber, 7}}},
+        {"group then a decimal part", "12,345.6", {{"12,345.6", Kind::kNumber, 7}}},
+        {"four digits after the comma", "1,2345",
+         {{"1", Kind::kNumber, 7}, {",", Kind::kWordOf, 1, kComma}, {"2345", Kind::kNumber, 7}}},
+        {"four digits before the comma", "1234,567",
+         {{"1234", Kind::kNumber, 7}, {",", Kind::kWordOf, 1, kComma}, {"567", Kind::kNumber, 7}}},
+        {"two digits after the comma", "1,23",
+         {{"1", Kind::kNumber, 7}, {",", Kind::kWordOf, 1, kComma}, {"23", Kind::kNumber, 7}}},
+        {"list of numbers", Cat({"1,2", kComma}),
+         {{"1", Kind::kNumber, 7}, {",", Kind::kWordOf, 1, kComma}, {"2", Kind::kNumber, 7},
+          {kComma, Kind::kWord, 1}}},
     };
     for (const AtomCase& c : cases) CheckAtoms(*pre, *dict, ids, c);
 }

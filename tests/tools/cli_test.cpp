@@ -379,6 +379,52 @@ TEST(AnalyzeCommand, KeywordsAreWordsOfTheLineHeaviestFirst) {
     EXPECT_EQ(text.out.find(keywords.items[0]["word"].text), 0u) << text.out;
 }
 
+// The shipped model's t2s.fold table: a Traditional line is segmented and
+// tagged like its Simplified form and shown in its own characters.
+TEST(AnalyzeCommand, TraditionalTextIsAnalysedAsItsSimplifiedForm) {
+    const std::string traditional = "這個臺灣電腦軟體的價格很貴。";
+    const std::string simplified = "这个台湾电脑软体的价格很贵。";
+    const std::map<std::string, std::string> toSimplified = {
+        {"這", "这"}, {"個", "个"}, {"臺", "台"}, {"灣", "湾"}, {"電", "电"}, {"腦", "脑"},
+        {"軟", "软"}, {"體", "体"}, {"價", "价"}, {"貴", "贵"}};
+    auto fold = [&](std::string text) {
+        for (const auto& kv : toSimplified) {
+            for (size_t at = text.find(kv.first); at != std::string::npos; at = text.find(kv.first, at)) {
+                text.replace(at, kv.first.size(), kv.second);
+            }
+        }
+        return text;
+    };
+    const Outcome expected = Analyze({"-t", simplified});
+    ASSERT_EQ(expected.status, 0) << expected.err;
+    const Outcome one = Analyze({"-t", traditional});
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(fold(one.out), expected.out);
+    EXPECT_EQ(one.out.find("這個/"), 0u) << one.out;
+    EXPECT_EQ(Analyze({"-j", "2"}, traditional + "\n" + traditional + "\n").out, one.out + one.out);
+    const Outcome tsv = Analyze({"-f", "tsv", "-t", traditional});
+    EXPECT_EQ(tsv.out.find("這個\t"), 0u) << tsv.out;
+    // Switched off, the Traditional characters are unknown to the model.
+    const Outcome kept = Analyze({"--keep-traditional", "-t", traditional});
+    ASSERT_EQ(kept.status, 0);
+    EXPECT_NE(fold(kept.out), expected.out);
+    // Simplified text is left as it is.
+    EXPECT_EQ(Analyze({"--keep-traditional", "-t", simplified}).out, expected.out);
+}
+
+// 授信 (grant credit) is no dictionary word; the engine joins it in both
+// lines, and nothing else it joins occurs twice.
+TEST(NewWordsCommand, CountsTheUnknownWordsTheEngineJoined) {
+    const std::string text = "银行向企业授信三亿元。\n商业银行要严格授信管理。\n";
+    const Outcome all = Execute(RunNewWordsCommand, {}, text);
+    ASSERT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(all.out.find("授信\tv\t2\n"), 0u) << all.out;
+    EXPECT_EQ(Execute(RunNewWordsCommand, {"--min-count", "2"}, text).out, "授信\tv\t2\n");
+    EXPECT_EQ(Execute(RunNewWordsCommand, {"--min-count", "3"}, text).out, "");
+    EXPECT_EQ(Execute(RunNewWordsCommand, {"--min-count", "0"}, text).status, 2);
+    EXPECT_EQ(Execute(RunNewWordsCommand, {"/nonexistent/text.txt"}).status, 1);
+}
+
 TEST(DictCommand, LookupReportsTheCoreDictionaryEntry) {
     CPDAT dict;
     CUnigram unigram;

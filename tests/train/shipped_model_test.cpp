@@ -23,6 +23,7 @@
 #include "segment/special_words.h"
 #include "segment/word_item.h"
 #include "tagging/fsa.h"
+#include "tools/encoding.h"
 #include "train/corpus_reader.h"
 #include "train/evaluate.h"
 #include "train/tag_design.h"
@@ -398,6 +399,45 @@ TEST_F(ShippedModelTest, JoinsAnUnknownVerbOfBoundCharacters) {
         "\xC9\xCC\xD2\xB5\xD2\xF8\xD0\xD0\xD2\xAA\xD1\xCF\xB8\xF1"
         "\xCA\xDA\xD0\xC5\xB9\xDC\xC0\xED\xA1\xA3", 1);
     EXPECT_NE(second.find(verb), std::string::npos) << second;
+}
+
+// The engine's tagged result of a UTF-8 sentence, in UTF-8.
+std::string AnalyseUtf8(const std::string& sentence) {
+    std::string gbk, utf8;
+    GbkCodec codec;
+    EXPECT_TRUE(codec.EncodeExact(sentence, &gbk)) << sentence;
+    const char* result = MORVEXA_ParagraphProcess(gbk.c_str(), 1);
+    EXPECT_TRUE(codec.DecodeExact(result != nullptr ? result : "", &utf8));
+    return utf8;
+}
+
+// Words of the supplementary vocabulary that the 1998 corpus lacks, and the
+// number, unit, place and name rules, in sentences written for this test.
+TEST_F(ShippedModelTest, ModernWordsNumbersAndNamesKeepTheirBounds) {
+    ASSERT_TRUE(initialised);
+    struct Case {
+        const char* sentence;
+        const char* expected;  // part of the tagged result
+    };
+    const Case cases[] = {
+        {"我每天用微信给家里人发消息。", " 微信/"},
+        {"同学们在课上背圆周率。", " 圆周率/n "},
+        {"这条路径比那条近得多。", " 路径/n "},
+        // A magnitude starts the unit word the corpus writes apart.
+        {"这条线路的电压是220千伏。", " 220/m 千伏/q "},
+        {"电站装机3000千瓦。", " 3000/m 千瓦/q "},
+        // ASCII thousands separators stay inside one number.
+        {"全市人口为1,234,567人。", " 1,234,567/m 人/n "},
+        // Brackets never join a place name.
+        {"他住在东风乡（镇）政府旁边。", " （/wkz "},
+        {"会议在（市）政府召开。", "（/wkz 市/"},
+        // A given name does not swallow the function word after it.
+        {"余隆的演出很成功。", " 的/ude1 "},
+    };
+    for (const Case& c : cases) {
+        const std::string result = AnalyseUtf8(c.sentence);
+        EXPECT_NE(result.find(c.expected), std::string::npos) << c.sentence << " -> " << result;
+    }
 }
 
 // Keywords weigh a word by the code of its tag name in the tag set in force:

@@ -26,6 +26,7 @@
 #include "train/model_writer.h"
 #include "train/name_automaton.h"
 #include "train/role_view.h"
+#include "train/tag_design.h"
 #include "train/trainer.h"
 #include "train/vocabulary.h"
 
@@ -140,6 +141,19 @@ TEST(NameAutomatonTest, JoinsEveryKindOfNameWithItsTag) {
     }
 }
 
+// The first pass must know the unit words a digit run stops before (220 千伏),
+// and only those: a magnitude before an ordinary character.
+TEST_F(StageTest, BootWordsAddUnitWordsThatBeginWithAMagnitude) {
+    const std::vector<CorpusParagraph> corpus = {
+        Paragraph("19980101-01-001-001/m 220/m 千伏/q 电压/n 三千/m 人/n 。/w")};
+    const std::vector<const CorpusParagraph*> paragraphs = {&corpus[0]};
+    const std::vector<std::string> fixed = FixedModelWords();
+    const std::vector<std::string> boot = BootWords(paragraphs, classes);
+    ASSERT_EQ(boot.size(), fixed.size() + 1);
+    EXPECT_TRUE(std::equal(fixed.begin(), fixed.end(), boot.begin()));
+    EXPECT_EQ(boot.back(), Gbk("千伏"));
+}
+
 TEST_F(StageTest, VocabularyHoldsCorpusWordsNameCharactersAndSupplementaryWords) {
     const std::vector<CorpusParagraph> corpus = {
         Paragraph("19980101-01-001-001/m 王/nr 小明/nr 读书/v 。/w"),
@@ -219,7 +233,7 @@ TEST_F(StageTest, CountingSeesTheEngineSentencesAndPersonNames) {
 
 TEST_F(StageTest, FloorsGiveUnseenWordsCandidatesAndRoles) {
     std::vector<std::string> words = FixedModelWords();
-    for (const char* w : {"书", "京", "图书馆", "北京"}) words.push_back(Gbk(w));
+    for (const char* w : {"书", "京", "图书馆", "北京", "的", "（", "微信"}) words.push_back(Gbk(w));
     Install(words);
     ModelCounts counts;
     counts.unigram.assign(words.size(), 0);
@@ -228,16 +242,29 @@ TEST_F(StageTest, FloorsGiveUnseenWordsCandidatesAndRoles) {
     counts.unigram[Id("北京")] = 3;
     counts.tagCounts[Id("北京")][kTagPlace] = 3;
     counts.roleCounts[Id("北京")][kRoleOther] = 3;
+    // 的 is mostly a function word; the corpus once tags （ ns inside a place.
+    counts.unigram[Id("的")] = 10;
+    counts.tagCounts[Id("的")] = {{CodeForCorpusWord(Gbk("的"), "u"), 9}, {kTagDefault, 1}};
+    counts.roleCounts[Id("的")][kRoleOther] = 10;
+    counts.unigram[Id("（")] = 5;
+    counts.tagCounts[Id("（")] = {{kTagPlace, 1}, {CodeForCorpusWord(Gbk("（"), "w"), 4}};
+    counts.roleCounts[Id("（")][kRoleOther] = 5;
     const std::set<std::string> nameCharacters = {Gbk("书")};
     const std::set<std::string> supplementary = {Gbk("图书馆")};
+    std::vector<SupplementWord> listWords(1);
+    listWords[0].text = Gbk("微信");
+    listWords[0].count = 6;
+    listWords[0].tags = {{kTagDefault, 6}};
     FloorInputs in;
     in.dict = dict.get();
+    in.wordText = &words;
     in.ids = view.ids;
     in.classes = &classes;
     in.nameCharacters = &nameCharacters;
     in.supplementary = &supplementary;
     in.supplementaryCount = 4;
     in.givenNames = 7;
+    in.listWords = &listWords;
     ApplyFloors(in, &counts);
 
     EXPECT_EQ(counts.tagCounts[view.ids.sentenceBegin], (std::map<uint8_t, int64_t>{{kTagBegin, 1}}));
@@ -250,6 +277,12 @@ TEST_F(StageTest, FloorsGiveUnseenWordsCandidatesAndRoles) {
     EXPECT_EQ(counts.roleCounts[Id("北京")].at(kRoleOrgBody), 1);
     EXPECT_EQ(counts.unigram[Id("图书馆")], 4);
     EXPECT_TRUE(counts.tagCounts[Id("图书馆")].empty());
+    // A list word takes the count and tags chosen for it.
+    EXPECT_EQ(counts.unigram[Id("微信")], 6);
+    EXPECT_EQ(counts.tagCounts[Id("微信")], (std::map<uint8_t, int64_t>{{kTagDefault, 6}}));
+    // A function word never stands in a given name, a bracket never in a place.
+    EXPECT_EQ(counts.roleCounts[Id("的")], (std::map<uint8_t, int64_t>{{kRoleOther, 10}}));
+    EXPECT_EQ(counts.roleCounts[Id("（")], (std::map<uint8_t, int64_t>{{kRoleOther, 5}}));
 }
 
 // Two tags and white space: the begin row 2:1 spreads over 1000 as 666 and

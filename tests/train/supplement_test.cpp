@@ -1,0 +1,168 @@
+// The supplementary vocabulary and the Traditional character table on tiny
+// invented corpora (written in UTF-8 here, converted to GBK).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/scratch_file.h"
+#include "tools/encoding.h"
+#include "train/supplement.h"
+#include "train/tag_design.h"
+#include "train/corpus_reader.h"
+#include "train/traditional_table.h"
+
+namespace morvexa {
+namespace {
+
+std::string Gbk(const std::string& utf8) {
+    std::string gbk;
+    EXPECT_TRUE(GbkCodec().EncodeExact(utf8, &gbk)) << utf8;
+    return gbk;
+}
+
+std::vector<CorpusParagraph> Parse(const std::vector<std::string>& utf8Lines) {
+    std::vector<CorpusParagraph> paragraphs;
+    for (const std::string& line : utf8Lines) {
+        CorpusParagraph p;
+        EXPECT_TRUE(ParseCorpusLine(Gbk(line), &p));
+        paragraphs.push_back(p);
+    }
+    return paragraphs;
+}
+
+std::vector<const CorpusParagraph*> Pointers(const std::vector<CorpusParagraph>& paragraphs) {
+    std::vector<const CorpusParagraph*> out;
+    for (const CorpusParagraph& p : paragraphs) out.push_back(&p);
+    return out;
+}
+
+// 了 stands alone as a function word in every occurrence; 性 ends nouns; 化
+// ends a verb and a verbal noun; 基础 设施 is written apart.
+const std::vector<std::string> kCorpus = {
+    "他/r  签/v  了/u  合同/n  。/w",
+    "安全性/n  和/c  可靠性/n  提高/v  了/u  。/w",
+    "绿化/v  和/c  美化/vn  城市/n  基础/n  设施/n  。/w",
+    "写/v  了/u  字/n  。/w",
+};
+
+struct Expected {
+    const char* word;
+    bool enters;
+    const char* tags;  // corpus tags of the entered word's candidates, most frequent first
+};
+
+TEST(SupplementTest, ChoosesWordsTheCorpusDoesNotSplitAndTagsThemBySuffix) {
+    const std::vector<CorpusParagraph> corpus = Parse(kCorpus);
+    std::set<std::string> vocabulary;
+    for (const CorpusParagraph& p : corpus) {
+        for (const CorpusWord& w : p.words) vocabulary.insert(w.text);
+    }
+    const std::vector<ListWord> list = {
+        {Gbk("稳定性"), 50}, {Gbk("数字化"), 10}, {Gbk("微信"), 3},   {Gbk("基础设施"), 900},
+        {Gbk("读了"), 80},   {Gbk("合同"), 5},    {Gbk("人工智能"), 800}, {Gbk("点赞"), 0},
+        {Gbk("性"), 9},
+    };
+    SupplementRules rules;
+    rules.maxCharacters = 4;
+    const std::vector<SupplementWord> chosen = SelectSupplement(Pointers(corpus), vocabulary, list, rules);
+    const Expected cases[] = {
+        {"稳定性", true, "n"},          // suffix 性: nouns only
+        {"数字化", true, "v vn"},       // suffix 化: one verb, one verbal noun
+        {"微信", true, "n"},            // no corpus word ends in 信: n
+        {"人工智能", true, "n"},
+        {"基础设施", false, ""},        // the corpus writes 基础 设施
+        {"读了", false, ""},            // ends in the function word 了
+        {"合同", false, ""},            // already a corpus word
+        {"点赞", false, ""},            // list frequency 0
+        {"性", false, ""},              // one character
+    };
+    for (const Expected& c : cases) {
+        SCOPED_TRACE(c.word);
+        const std::string gbk = Gbk(c.word);
+        const SupplementWord* found = nullptr;
+        for (const SupplementWord& w : chosen) {
+            if (w.text == gbk) found = &w;
+        }
+        ASSERT_EQ(found != nullptr, c.enters);
+        if (found == nullptr) continue;
+        EXPECT_GE(found->count, 1);
+        std::string tags;
+        for (const auto& t : found->tags) tags += (tags.empty() ? "" : " ") + CorpusTagOfName(MapNames(0)[t.first]);
+        EXPECT_EQ(tags, c.tags);
+    }
+    EXPECT_EQ(chosen.size(), 4u);
+
+    rules.maxCharacters = 3;
+    rules.minListFrequency = 10;
+    const std::vector<SupplementWord> narrow = SelectSupplement(Pointers(corpus), vocabulary, list, rules);
+    ASSERT_EQ(narrow.size(), 2u);  // 稳定性, 数字化 (sorted by GBK text)
+    EXPECT_EQ(narrow[0].text, Gbk("数字化"));
+    EXPECT_EQ(narrow[1].text, Gbk("稳定性"));
+}
+
+TEST(SupplementTest, ListCountsFollowTheCorpusScale) {
+    // 合同 occurs once in the corpus and 100 times in the list: a list word
+    // of frequency 300 counts 3.
+    const std::vector<CorpusParagraph> corpus = Parse(kCorpus);
+    const std::set<std::string> vocabulary = {Gbk("合同")};
+    const std::vector<ListWord> list = {{Gbk("合同"), 100}, {Gbk("微信"), 300}, {Gbk("稳定"), 20}};
+    const std::vector<SupplementWord> chosen =
+        SelectSupplement(Pointers(corpus), vocabulary, list, SupplementRules());
+    ASSERT_EQ(chosen.size(), 2u);
+    EXPECT_EQ(chosen[0].text, Gbk("微信"));
+    EXPECT_EQ(chosen[0].count, 3);
+    EXPECT_EQ(chosen[1].count, 1);  // 0.2 rounds to 0, and every word counts once
+}
+
+// 晓 and 峰 stand in given names (晓明/nr, 海峰/nr) in at least half of their
+// two-character words; 信 never does, so only 晓峰 is a given name.
+TEST(SupplementTest, GivenNamesStayOutOnlyWhenAsked) {
+    const std::vector<CorpusParagraph> corpus =
+        Parse({"王/nr  晓明/nr  登/v  高峰/n  。/w", "李/nr  海峰/nr  写/v  信件/n  。/w"});
+    std::set<std::string> vocabulary;
+    for (const CorpusParagraph& p : corpus) {
+        for (const CorpusWord& w : p.words) vocabulary.insert(w.text);
+    }
+    const std::vector<ListWord> list = {{Gbk("晓峰"), 10}, {Gbk("峰信"), 10}};
+    SupplementRules rules;
+    EXPECT_EQ(SelectSupplement(Pointers(corpus), vocabulary, list, rules).size(), 2u);
+    rules.skipGivenNames = true;
+    const std::vector<SupplementWord> chosen = SelectSupplement(Pointers(corpus), vocabulary, list, rules);
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0].text, Gbk("峰信"));
+}
+
+TEST(SupplementTest, ReadsListLinesAndAddsUpSpellingsThatMeet) {
+    morvexa_test::ScratchFile file(".txt");
+    morvexa_test::WriteFileText(file.path(), "微信\t30\n微信\t12\n😀\t5\n路径 7\n圆周率\n\n");
+    std::vector<ListWord> words;
+    ASSERT_TRUE(ReadListWords(file.path(), &words));
+    ASSERT_EQ(words.size(), 3u);
+    EXPECT_EQ(words[0].text, Gbk("微信"));
+    EXPECT_EQ(words[0].frequency, 42);
+    EXPECT_EQ(words[1].frequency, 7);
+    EXPECT_EQ(words[2].frequency, 1);
+    EXPECT_FALSE(ReadListWords("/nonexistent/list.txt", &words));
+}
+
+TEST(TraditionalTableTest, KeepsOneToOneMappingsOfCharactersTheCorpusNeverWrites) {
+    morvexa_test::ScratchFile file(".txt");
+    morvexa_test::WriteFileText(file.path(),
+                                "這\t这\n個\t个\n於\t于\n乾\t干 乾\n著\t着\n臺灣\t台湾\n犇\t犇\n");
+    std::vector<CharPair> table;
+    ASSERT_TRUE(ReadTraditionalTable(file.path(), &table));
+    // 乾 has two replacements, 臺灣 is two characters, 犇 maps to itself.
+    ASSERT_EQ(table.size(), 4u);
+    const std::vector<CorpusParagraph> corpus = Parse({"著名/a  作家/n  於/nr  先生/n  。/w"});
+    const std::vector<CharPair> kept = FoldedPairs(table, Pointers(corpus));
+    ASSERT_EQ(kept.size(), 2u);  // 著 and 於 occur in the corpus
+    auto code = [](const std::string& gbk) {
+        return static_cast<uint16_t>(static_cast<unsigned char>(gbk[0]) << 8 | static_cast<unsigned char>(gbk[1]));
+    };
+    EXPECT_EQ(kept[0], CharPair(code(Gbk("這")), code(Gbk("这"))));
+    EXPECT_EQ(kept[1], CharPair(code(Gbk("個")), code(Gbk("个"))));
+}
+
+}  // namespace
+}  // namespace morvexa

@@ -1,0 +1,189 @@
+#include "train/supplement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <unordered_map>
+
+#include "tools/encoding.h"
+#include "train/corpus_reader.h"
+#include "train/tag_design.h"
+
+namespace morvexa {
+namespace {
+
+// A tag takes part in a list word's tags when it has at least this share of
+// the suffix's tag counts (the most frequent tag always does).
+constexpr double kMinTagShare = 0.1;
+
+// Person names are left out of the suffix statistics: the corpus writes
+// given names as words (泽民/nr), which says nothing about a list word
+// ending in 民. They tell given-name characters instead.
+const char* const kSuffixSkippedTag = "nr";
+
+// Corpus tags of the characters that the corpus standard splits off the
+// edges of words, when they stand alone in most of their occurrences.
+const char* const kFunctionTags[] = {"u", "p", "c", "d", "r", "y", "e", "o", "m", "q", "f"};
+
+bool IsLeadByte(unsigned char c) { return c >= 0x81 && c != 0xFF; }
+
+// Number of characters of GBK text whose every character is a GB2312
+// Chinese character (lead byte 0xB0 up); 0 when another character occurs.
+size_t ChineseLength(const std::string& w) {
+    if (w.empty() || w.size() % 2 != 0) return 0;
+    for (size_t b = 0; b < w.size(); b += 2) {
+        const auto lead = static_cast<unsigned char>(w[b]);
+        const auto trail = static_cast<unsigned char>(w[b + 1]);
+        if (lead < 0xB0 || lead > 0xF7 || trail < 0xA1 || trail > 0xFE) return 0;
+    }
+    return w.size() / 2;
+}
+
+}  // namespace
+
+bool ReadListWords(const std::string& path, std::vector<ListWord>* words) {
+    std::string text;
+    if (!ReadFileText(path, &text)) return false;
+    const bool utf8 = IsValidUtf8(text);
+    GbkCodec codec;
+    std::unordered_map<std::string, size_t> index;
+    for (const std::string& line : SplitLines(text)) {
+        const size_t cut = line.find_first_of("\t ");
+        const std::string word = line.substr(0, cut);
+        if (word.empty()) continue;
+        int64_t frequency = 1;
+        if (cut != std::string::npos) {
+            const size_t digits = line.find_first_not_of("\t ", cut);
+            if (digits != std::string::npos) frequency = std::strtoll(line.c_str() + digits, nullptr, 10);
+        }
+        std::string gbk = word;
+        if (utf8 && !codec.EncodeExact(word, &gbk)) continue;
+        const auto found = index.emplace(gbk, words->size());
+        if (found.second) {
+            words->push_back({gbk, std::max<int64_t>(0, frequency)});
+        } else {
+            (*words)[found.first->second].frequency += std::max<int64_t>(0, frequency);
+        }
+    }
+    return true;
+}
+
+std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParagraph*>& paragraphs,
+                                             const std::set<std::string>& vocabulary,
+                                             const std::vector<ListWord>& list, const SupplementRules& rules) {
+    std::unordered_map<std::string, int64_t> candidates;  // text -> list frequency
+    std::unordered_map<std::string, int64_t> listOfVocabulary;
+    for (const ListWord& w : list) {
+        const size_t n = ChineseLength(w.text);
+        if (n < rules.minCharacters || n > rules.maxCharacters) continue;
+        if (vocabulary.count(w.text) != 0) {
+            listOfVocabulary[w.text] += w.frequency;
+        } else if (w.frequency >= rules.minListFrequency) {
+            candidates[w.text] += w.frequency;
+        }
+    }
+
+    // Corpus counts: words, the tags of word endings, and the occurrences of
+    // candidates that are no corpus word.
+    std::unordered_map<std::string, int64_t> corpusCount;
+    std::unordered_map<std::string, std::map<uint8_t, int64_t>> suffixTags;
+    std::unordered_map<std::string, int64_t> splitOccurrences;
+    // Per character: occurrences inside words, alone, and alone with a function tag.
+    std::unordered_map<std::string, int64_t> inWords, alone, aloneFunction;
+    // Per character: occurrences in two-character words, and in those tagged nr.
+    std::unordered_map<std::string, int64_t> inPairs, inNamePairs;
+    for (const CorpusParagraph* p : paragraphs) {
+        std::string text;
+        std::unordered_map<size_t, size_t> wordEndAt;  // word start -> its end
+        for (const CorpusWord& w : p->words) {
+            wordEndAt[text.size()] = text.size() + w.text.size();
+            text += w.text;
+            if (listOfVocabulary.count(w.text) != 0) corpusCount[w.text] += 1;
+            const size_t n = ChineseLength(w.text);
+            for (size_t b = 0; b < 2 * n; b += 2) inWords[w.text.substr(b, 2)] += 1;
+            if (n == 2) {
+                for (size_t b = 0; b < 4; b += 2) {
+                    inPairs[w.text.substr(b, 2)] += 1;
+                    if (w.tag == kSuffixSkippedTag) inNamePairs[w.text.substr(b, 2)] += 1;
+                }
+            }
+            if (n == 1) {
+                alone[w.text] += 1;
+                for (const char* t : kFunctionTags) {
+                    if (w.tag == t) aloneFunction[w.text] += 1;
+                }
+            }
+            if (ChineseLength(w.text) >= 2 && w.tag != kSuffixSkippedTag) {
+                suffixTags[w.text.substr(w.text.size() - 2)][CodeForCorpusWord(w.text, w.tag)] += 1;
+            }
+        }
+        for (size_t b = 0; b < text.size(); b += IsLeadByte(static_cast<unsigned char>(text[b])) ? 2 : 1) {
+            size_t end = b;
+            for (size_t n = 1; n <= rules.maxCharacters && end < text.size(); ++n) {
+                end += IsLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
+                if (n < rules.minCharacters) continue;
+                const std::string s = text.substr(b, end - b);
+                if (candidates.count(s) == 0) continue;
+                const auto word = wordEndAt.find(b);
+                if (word == wordEndAt.end() || word->second != end) splitOccurrences[s] += 1;
+            }
+        }
+    }
+
+    int64_t listSum = 0, corpusSum = 0;
+    for (const auto& kv : corpusCount) {
+        corpusSum += kv.second;
+        listSum += listOfVocabulary[kv.first];
+    }
+    const double scale = listSum > 0 ? static_cast<double>(corpusSum) / static_cast<double>(listSum) : 1.0;
+
+    // A function character stands alone in most of its occurrences, and
+    // mostly with a function tag then.
+    auto isFunction = [&](const std::string& ch) {
+        const auto a = alone.find(ch);
+        if (a == alone.end()) return false;
+        return 2 * a->second > inWords[ch] && 2 * aloneFunction[ch] > a->second;
+    };
+    auto isNameCharacter = [&](const std::string& ch) {
+        const auto pairs = inPairs.find(ch);
+        return pairs != inPairs.end() && 2 * inNamePairs[ch] >= pairs->second;
+    };
+    std::vector<SupplementWord> chosen;
+    for (const auto& kv : candidates) {
+        const auto split = splitOccurrences.find(kv.first);
+        if (split != splitOccurrences.end() && split->second >= rules.maxSplitOccurrences) continue;
+        if (ChineseLength(kv.first) > 3 && kv.second < rules.minLongFrequency) continue;
+        if (rules.skipFunctionEdges &&
+            (isFunction(kv.first.substr(0, 2)) || isFunction(kv.first.substr(kv.first.size() - 2)))) {
+            continue;
+        }
+        if (rules.skipGivenNames && ChineseLength(kv.first) == 2 && isNameCharacter(kv.first.substr(0, 2)) &&
+            isNameCharacter(kv.first.substr(2, 2))) {
+            continue;
+        }
+        SupplementWord w;
+        w.text = kv.first;
+        w.count = std::max<int64_t>(1, std::llround(static_cast<double>(kv.second) * scale * rules.frequencyFactor));
+        const auto tags = suffixTags.find(kv.first.substr(kv.first.size() - 2));
+        if (tags == suffixTags.end()) {
+            w.tags[kTagDefault] = w.count;
+        } else {
+            int64_t total = 0, top = 0;
+            for (const auto& t : tags->second) {
+                total += t.second;
+                top = std::max(top, t.second);
+            }
+            for (const auto& t : tags->second) {
+                const double share = static_cast<double>(t.second) / static_cast<double>(total);
+                if (t.second != top && share < kMinTagShare) continue;
+                w.tags[t.first] = std::max<int64_t>(1, std::llround(static_cast<double>(w.count) * share));
+            }
+        }
+        chosen.push_back(std::move(w));
+    }
+    std::sort(chosen.begin(), chosen.end(),
+              [](const SupplementWord& a, const SupplementWord& b) { return a.text < b.text; });
+    return chosen;
+}
+
+}  // namespace morvexa

@@ -1,0 +1,77 @@
+// Supplementary vocabulary: words of an outside word list (with the list's
+// frequencies) that the trainer adds to the corpus vocabulary, chosen and
+// weighted by what the corpus shows.
+#ifndef MORVEXA_TRAIN_SUPPLEMENT_H
+#define MORVEXA_TRAIN_SUPPLEMENT_H
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "train/corpus_reader.h"
+
+namespace morvexa {
+
+// One word of the list (GBK) with the list's frequency.
+struct ListWord {
+    std::string text;
+    int64_t frequency = 0;
+};
+
+// Which list words enter, and how often they count.
+struct SupplementRules {
+    size_t minCharacters = 2;
+    size_t maxCharacters = 4;
+    int64_t minListFrequency = 1;
+    // Words of more than three characters need this list frequency.
+    int64_t minLongFrequency = 1;
+    // Leave out words that begin or end with a function character: one the
+    // corpus writes as a word of its own in most of its occurrences, mostly
+    // as a function word, numeral, measure word or locative (签了, 更合适,
+    // 五省): the corpus standard splits those off.
+    bool skipFunctionEdges = true;
+    // Leave out two-character words whose both characters stand in person
+    // names (two-character words tagged nr) in at least half of their
+    // two-character corpus words: given names (晓峰), which the role model
+    // should join as names instead. Off in the shipped model: measured
+    // neutral (data/EXPERIMENTS.md).
+    bool skipGivenNames = false;
+    // A list word whose text occurs in the corpus this many times or more
+    // without ever being one corpus word is left out: the corpus standard
+    // splits it (中国人民, 国人 inside 中国/人民).
+    int64_t maxSplitOccurrences = 1;
+    // The list frequency is brought to the corpus's scale (the ratio of the
+    // corpus counts to the list frequencies of the words both have) and
+    // multiplied by this factor; a word counts at least once.
+    double frequencyFactor = 1.0;
+};
+
+// A chosen word with its count (before kUnigramScale) and tag counts.
+struct SupplementWord {
+    std::string text;
+    int64_t count = 0;
+    std::map<uint8_t, int64_t> tags;
+};
+
+// Parses a list of "word[<TAB or space>frequency]" lines (UTF-8, or GBK when
+// not valid UTF-8); a line without a frequency counts 1. Lines whose word
+// GBK cannot spell are skipped; the same word twice (a Traditional and a
+// Simplified spelling converted alike) adds its frequencies. False when the
+// file cannot be read.
+bool ReadListWords(const std::string& path, std::vector<ListWord>* words);
+
+// The list words that enter a model trained on `paragraphs` whose corpus
+// vocabulary is `vocabulary`: Chinese words of the allowed length and list
+// frequency that are not yet words and that the corpus does not split.
+// Each gets the tags of the corpus words of two or more characters that end
+// in its last character (the suffix decides the class: 性 n, 化 v/vn), spread
+// over its count, or n when the corpus shows no such word. Sorted by text.
+std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParagraph*>& paragraphs,
+                                             const std::set<std::string>& vocabulary,
+                                             const std::vector<ListWord>& list, const SupplementRules& rules);
+
+}  // namespace morvexa
+
+#endif
