@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "lexicon/table_generation.h"
 #include "lexicon/text_file.h"
 
 namespace morvexa {
@@ -95,7 +94,6 @@ bool CBigram::Assign(std::vector<BigramPair> newPairs, std::vector<BigramRange> 
     ranges = std::move(newRanges);
     wordCount = static_cast<int32_t>(ranges.size());
     BuildIndex();
-    generation = NextTableGeneration();
     return true;
 }
 

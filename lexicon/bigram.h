@@ -62,16 +62,12 @@ public:
 
     int32_t PairCount() const { return pairCount; }
     int32_t WordCount() const { return wordCount; }
-    // Changes whenever the table is replaced, so that values derived from it
-    // elsewhere can tell when to recompute.
-    uint64_t Generation() const { return generation; }
 
 private:
     int32_t pairCount = 0;
     std::vector<BigramPair> pairs;
     int32_t wordCount = 0;
     std::vector<BigramRange> ranges;
-    uint64_t generation = 0;
 
     // Open-addressing index of every (preceding id, following id) pair of the
     // runs, linear probing, at most half full; prevId -1 marks a free slot.

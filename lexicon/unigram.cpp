@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "lexicon/table_generation.h"
 #include "lexicon/text_file.h"
 
 namespace morvexa {
@@ -54,7 +53,6 @@ bool CUnigram::Assign(int32_t newWordCount, int32_t newTotal, std::vector<int32_
     maxId = static_cast<int32_t>(newFrequencies.size()) - 1;
     total = newTotal;
     frequencies = std::move(newFrequencies);
-    generation = NextTableGeneration();
     return true;
 }
 

@@ -33,16 +33,12 @@ public:
     int32_t WordCount() const { return wordCount; }
     int32_t Total() const { return total; }
     int32_t MaxId() const { return maxId; }
-    // Changes whenever the table is replaced, so that values derived from it
-    // elsewhere can tell when to recompute.
-    uint64_t Generation() const { return generation; }
 
 private:
     int32_t wordCount = 0;
     int32_t maxId = -1;
     int32_t total = 0;
     std::vector<int32_t> frequencies;
-    uint64_t generation = 0;
 };
 
 }  // namespace morvexa

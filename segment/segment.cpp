@@ -15,16 +15,6 @@ CSegment::CSegment(const CUnigram& unigramTable, const CBigram& bigramTable)
 
 CSegment::~CSegment() = default;
 
-void CSegment::RefreshPairCache() {
-    if (!pairCache.empty() && unigramGeneration == unigram.Generation() &&
-        bigramGeneration == bigram.Generation()) {
-        return;
-    }
-    pairCache.assign(size_t{1} << kPairCacheBits, PairScore{});
-    unigramGeneration = unigram.Generation();
-    bigramGeneration = bigram.Generation();
-}
-
 int32_t CSegment::BestPath(WordItem* const* columns, int32_t columnCount,
                            const int32_t* columnSizes, int32_t atomCount) {
     const size_t columnTotal = static_cast<size_t>(columnCount);
@@ -40,29 +30,17 @@ int32_t CSegment::BestPath(WordItem* const* columns, int32_t columnCount,
         unigramTerms.resize(itemTotal);
     }
 
-    // Every edge's cached log probability or bigram count first, in the
-    // order the scoring loop below takes them: the lookups are independent
-    // of one another, so their memory reads overlap instead of waiting one by
-    // one. A cached value is copied now, as the scoring loop overwrites
-    // entries.
-    RefreshPairCache();
+    // Every edge's bigram count first, in the order the scoring loop below
+    // takes them: the lookups are independent of one another, so their
+    // memory reads overlap instead of waiting one by one.
     const size_t lastColumn = columnTotal - 1;
     edgeCounts.clear();
-    edgeLogs.clear();
     for (size_t c = lastColumn; c-- > 0;) {
         for (int32_t k = 0; k < columnSizes[c]; ++k) {
             const WordItem& w = columns[c][k];
             const size_t d = static_cast<size_t>(w.end) + 1;
             for (int32_t e = 0; e < columnSizes[d]; ++e) {
-                const int32_t nextId = columns[d][e].wordId;
-                const uint64_t key = PairKey(w.wordId, nextId);
-                const PairScore& cached = pairCache[PairSlot(key)];
-                if (cached.key == key && key != kNoPair) {
-                    edgeCounts.push_back(-1);
-                    edgeLogs.push_back(cached.logProbability);
-                } else {
-                    edgeCounts.push_back(bigram.Count(w.wordId, nextId));
-                }
+                edgeCounts.push_back(bigram.Count(w.wordId, columns[d][e].wordId));
             }
         }
     }
@@ -81,7 +59,6 @@ int32_t CSegment::BestPath(WordItem* const* columns, int32_t columnCount,
     // successor's unigram term and the bigram term of an unseen pair are the
     // same doubles whether computed per edge or once per item.
     const int32_t* edgeCount = edgeCounts.data();
-    const double* edgeLog = edgeLogs.data();
     for (size_t c = lastColumn; c-- > 0;) {
         const int32_t size = columnSizes[c];
         for (int32_t k = 0; k < size; ++k) {
@@ -97,18 +74,11 @@ int32_t CSegment::BestPath(WordItem* const* columns, int32_t columnCount,
             int32_t bestIndex = 0;
             for (int32_t e = 0; e < columnSizes[d]; ++e) {
                 const int32_t count = *edgeCount++;
-                double logProbability;
-                if (count < 0) {
-                    logProbability = *edgeLog++;
-                } else {
-                    const double pairTerm =
-                        count == 0 ? unseenPairTerm
-                                   : lambda * (static_cast<double>(count) + 0.00001) / bigramDenominator;
-                    logProbability = std::log(successorTerms[e] + pairTerm);
-                    const uint64_t key = PairKey(w.wordId, columns[d][e].wordId);
-                    if (key != kNoPair) pairCache[PairSlot(key)] = PairScore{key, logProbability};
-                }
-                const double s = logProbability + successorScores[e];
+                const double pairTerm =
+                    count == 0 ? unseenPairTerm
+                               : lambda * (static_cast<double>(count) + 0.00001) / bigramDenominator;
+                const double p = successorTerms[e] + pairTerm;
+                const double s = std::log(p) + successorScores[e];
                 if (e == 0 || s > best) {
                     best = s;
                     bestIndex = e;

@@ -55,32 +55,7 @@ private:
     std::vector<int32_t> successors;
     std::vector<double> unigramTerms;  // (1 - l) * (f + 0.5) / (0.5 * V + T) per item
     std::vector<size_t> columnOffsets;
-    // Per edge, in scoring order: the bigram count, or -1 when the edge's
-    // log probability was found in the pair cache and stands in edgeLogs.
-    std::vector<int32_t> edgeCounts;
-    std::vector<double> edgeLogs;
-
-    // The log probability of recently scored word pairs, direct-mapped by a
-    // hash of (preceding id, following id). An entry holds exactly the double
-    // the edge formula gives, so a hit changes no score; the cache is emptied
-    // when either table is replaced.
-    struct PairScore {
-        uint64_t key = kNoPair;
-        double logProbability = 0.0;
-    };
-    static constexpr uint64_t kNoPair = ~uint64_t{0};
-    static constexpr uint32_t kPairCacheBits = 13;
-    std::vector<PairScore> pairCache;
-    uint64_t unigramGeneration = 0;
-    uint64_t bigramGeneration = 0;
-
-    static uint64_t PairKey(int32_t prevId, int32_t nextId) {
-        return static_cast<uint64_t>(static_cast<uint32_t>(prevId)) << 32 | static_cast<uint32_t>(nextId);
-    }
-    static size_t PairSlot(uint64_t key) {
-        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kPairCacheBits));
-    }
-    void RefreshPairCache();
+    std::vector<int32_t> edgeCounts;  // bigram count of every edge, in scoring order
     std::vector<WordItem> pathStore;
 };
 
