@@ -205,7 +205,9 @@ TEST(CBigramTest, HighestIdsCountOnEitherSideOfTheIndexLimit) {
         EXPECT_EQ(table.Count(top, 1), 0);
         EXPECT_EQ(table.Count(1, top), 0);
         EXPECT_EQ(table.Count(top, words), 0);
-        if (top >= 65536) EXPECT_EQ(table.Count(top - 65536, 0), 0) << "(top, 0) in 16 bits";
+        if (top >= 65536) {
+            EXPECT_EQ(table.Count(top - 65536, 0), 0) << "(top, 0) in 16 bits";
+        }
     }
 }
 
