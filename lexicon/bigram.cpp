@@ -107,9 +107,12 @@ constexpr uint64_t kIndexedPairsSlack = 1024;
 }  // namespace
 
 void CBigram::BuildIndex() {
-    index.clear();
-    index.shrink_to_fit();
-    indexShift = 64;
+    indexKeys.clear();
+    indexKeys.shrink_to_fit();
+    indexCounts.clear();
+    indexCounts.shrink_to_fit();
+    indexShift = 32;
+    if (wordCount > kMaxIndexedWords) return;
     uint64_t indexed = 0;
     for (const BigramRange& range : ranges) {
         if (range.first != -1) indexed += static_cast<uint64_t>(range.last - range.first) + 1;
@@ -117,22 +120,25 @@ void CBigram::BuildIndex() {
     if (indexed == 0 || indexed > kIndexedPairsPerPair * pairs.size() + kIndexedPairsSlack) return;
     uint32_t bits = 1;
     while ((uint64_t{1} << bits) < 2 * indexed) ++bits;
-    std::vector<IndexSlot, LargeTableAllocator<IndexSlot>> slots(size_t{1} << bits);
-    const uint32_t shift = 64 - bits;
-    const size_t mask = slots.size() - 1;
+    if (bits > 32) return;
+    std::vector<uint32_t, LargeTableAllocator<uint32_t>> keys(size_t{1} << bits, kFreeKey);
+    std::vector<int32_t, LargeTableAllocator<int32_t>> counts(keys.size(), 0);
+    const uint32_t shift = 32 - bits;
+    const size_t mask = keys.size() - 1;
     for (size_t prev = 0; prev < ranges.size(); ++prev) {
         const BigramRange& range = ranges[prev];
         if (range.first == -1) continue;
         for (int32_t i = range.first; i <= range.last; ++i) {
             const BigramPair& pair = pairs[static_cast<size_t>(i)];
-            size_t slot = SlotOf(static_cast<int32_t>(prev), pair.nextId, shift);
-            while (slots[slot].prevId != -1) slot = (slot + 1) & mask;  // pairs of a run are distinct
-            slots[slot].prevId = static_cast<int32_t>(prev);
-            slots[slot].nextId = pair.nextId;
-            slots[slot].count = pair.count;
+            const uint32_t key = KeyOf(static_cast<int32_t>(prev), pair.nextId);
+            size_t slot = SlotOf(key, shift);
+            while (keys[slot] != kFreeKey) slot = (slot + 1) & mask;  // pairs of a run are distinct
+            keys[slot] = key;
+            counts[slot] = pair.count;
         }
     }
-    index = std::move(slots);
+    indexKeys = std::move(keys);
+    indexCounts = std::move(counts);
     indexShift = shift;
 }
 

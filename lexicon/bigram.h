@@ -48,15 +48,17 @@ public:
     // How often nextId follows prevId; 0 when either id lies outside
     // 0 .. wordCount-1 or the pair is not listed in prevId's run. Answered from
     // a hash index of the pairs (built with the table), or by binary search in
-    // the run when the runs overlap too much for an index of bounded size.
+    // the run when the ids do not fit the index's 32-bit keys or the runs
+    // overlap too much for an index of bounded size.
     int32_t Count(int32_t prevId, int32_t nextId) const {
         if (prevId < 0 || prevId >= wordCount || nextId < 0 || nextId >= wordCount) return 0;
-        if (index.empty()) return SearchRun(ranges[static_cast<size_t>(prevId)], nextId);
-        const size_t mask = index.size() - 1;
-        for (size_t slot = SlotOf(prevId, nextId, indexShift);; slot = (slot + 1) & mask) {
-            const IndexSlot& entry = index[slot];
-            if (entry.prevId == prevId && entry.nextId == nextId) return entry.count;
-            if (entry.prevId == -1) return 0;
+        if (indexKeys.empty()) return SearchRun(ranges[static_cast<size_t>(prevId)], nextId);
+        const uint32_t key = KeyOf(prevId, nextId);
+        const size_t mask = indexKeys.size() - 1;
+        for (size_t slot = SlotOf(key, indexShift);; slot = (slot + 1) & mask) {
+            const uint32_t found = indexKeys[slot];
+            if (found == key) return indexCounts[slot];
+            if (found == kFreeKey) return 0;
         }
     }
 
@@ -70,19 +72,21 @@ private:
     std::vector<BigramRange> ranges;
 
     // Open-addressing index of every (preceding id, following id) pair of the
-    // runs, linear probing, at most half full; prevId -1 marks a free slot.
-    struct IndexSlot {
-        int32_t prevId = -1;
-        int32_t nextId = -1;
-        int32_t count = 0;
-    };
-    std::vector<IndexSlot, LargeTableAllocator<IndexSlot>> index;
-    uint32_t indexShift = 64;  // 64 - log2(index.size())
+    // runs, linear probing, at most half full. A pair's key is
+    // prevId * 65536 + nextId, so the index exists only while every id is
+    // below 65535 and kFreeKey can mark a free slot. Keys and counts lie in
+    // separate arrays: an absent pair, the common case, reads only the keys.
+    static constexpr uint32_t kFreeKey = 0xFFFFFFFFu;
+    static constexpr int32_t kMaxIndexedWords = 65535;
+    std::vector<uint32_t, LargeTableAllocator<uint32_t>> indexKeys;
+    std::vector<int32_t, LargeTableAllocator<int32_t>> indexCounts;
+    uint32_t indexShift = 32;  // 32 - log2(indexKeys.size())
 
-    static size_t SlotOf(int32_t prevId, int32_t nextId, uint32_t shift) {
-        const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(prevId)) << 32 |
-                             static_cast<uint32_t>(nextId);
-        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
+    static uint32_t KeyOf(int32_t prevId, int32_t nextId) {
+        return static_cast<uint32_t>(prevId) << 16 | static_cast<uint32_t>(nextId);
+    }
+    static size_t SlotOf(uint32_t key, uint32_t shift) {
+        return static_cast<size_t>(static_cast<uint32_t>(key * 0x9E3779B1u) >> shift);
     }
     void BuildIndex();
     int32_t SearchRun(const BigramRange& range, int32_t nextId) const;

@@ -179,6 +179,38 @@ TEST(CBigramTest, LongRunFindsEveryListedIdAndNothingElse) {
     }
 }
 
+// The index keys a pair by prevId * 65536 + nextId: a table of 65535 words is
+// indexed up to its highest ids, a larger one is answered from the runs.
+TEST(CBigramTest, HighestIdsCountOnEitherSideOfTheIndexLimit) {
+    for (int32_t words : {65535, 65536, 70000}) {
+        SCOPED_TRACE(words);
+        const int32_t top = words - 1;
+        const std::vector<BigramPair> pairs = {{0, 11}, {top - 1, 12}, {top, 13},  // after top
+                                               {top, 14},                          // after 0
+                                               {0, 15}, {top, 16}};                // after top - 1
+        std::vector<BigramRange> ranges(static_cast<size_t>(words));
+        ranges[static_cast<size_t>(top)] = {0, 2};
+        ranges[0] = {3, 3};
+        ranges[static_cast<size_t>(top - 1)] = {4, 5};
+        CBigram table;
+        ASSERT_TRUE(table.Assign(pairs, ranges));
+        EXPECT_EQ(table.Count(top, 0), 11);
+        EXPECT_EQ(table.Count(top, top - 1), 12);
+        EXPECT_EQ(table.Count(top, top), 13);
+        EXPECT_EQ(table.Count(0, top), 14);
+        EXPECT_EQ(table.Count(top - 1, 0), 15);
+        EXPECT_EQ(table.Count(top - 1, top), 16);
+        EXPECT_EQ(table.Count(top - 1, top - 1), 0);
+        EXPECT_EQ(table.Count(0, 0), 0);
+        EXPECT_EQ(table.Count(top, 1), 0);
+        EXPECT_EQ(table.Count(1, top), 0);
+        EXPECT_EQ(table.Count(top, words), 0);
+        if (top >= 65536) {
+            EXPECT_EQ(table.Count(top - 65536, 0), 0) << "(top, 0) in 16 bits";
+        }
+    }
+}
+
 // Count against a scan of the runs, over random tables whose runs are
 // disjoint, shared by a few words (still indexed) or shared by so many words
 // that the lookups fall back to searching the runs; and after a replacement.
