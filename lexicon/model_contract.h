@@ -35,6 +35,12 @@ constexpr const char* kFieldTags = "FieldDict.pos";
 constexpr const char* kGranDict = "GranDict.pdat";
 constexpr const char* kGranTags = "GranDict.pos";
 
+// The manifest of the data folder, written by the trainer after every other
+// file: "<sha256 hex>  <size>  <name>" per model file, sorted by name
+// (lexicon/model_manifest.h). The quiet loader refuses a model whose files
+// differ from it; a folder without one loads unchecked.
+constexpr const char* kManifest = "MANIFEST.sha256";
+
 }  // namespace model_file
 
 // Character classes of charset.type: the class of a character decides the

@@ -102,7 +102,8 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
     ok = ok && WriteFrequencies(counts, dataDir, &summary->bigramPairs) &&
          WriteTagTables(counts, dataDir) && WriteTagMaps(dataDir) &&
          WriteNameAutomaton(dataDir) &&
-         WriteGranularityDictionary(vocabulary.compounds, dataDir) && WriteConfigureXml(baseDir);
+         WriteGranularityDictionary(vocabulary.compounds, dataDir) && WriteConfigureXml(baseDir) &&
+         WriteManifest(dataDir);  // last: it describes every file written before it
     Report(options.progress, ok ? "model written to " + baseDir : "model not written");
 
     summary->paragraphs = tally.paragraphs;
