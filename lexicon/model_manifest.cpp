@@ -35,11 +35,13 @@ bool ParseLine(const std::string& line, ManifestEntry* entry) {
     if (!std::all_of(entry->sha256.begin(), entry->sha256.end(), IsLowerHex)) return false;
     const size_t sizeStart = kHexDigits + gap;
     const size_t sizeEnd = line.find(kFieldGap, sizeStart);
-    if (sizeEnd == std::string::npos || sizeEnd == sizeStart || sizeEnd - sizeStart > 19) return false;
+    if (sizeEnd == std::string::npos || sizeEnd == sizeStart) return false;
     entry->size = 0;
     for (size_t i = sizeStart; i < sizeEnd; ++i) {
         if (line[i] < '0' || line[i] > '9') return false;
-        entry->size = entry->size * 10 + static_cast<uint64_t>(line[i] - '0');
+        const uint64_t digit = static_cast<uint64_t>(line[i] - '0');
+        if (entry->size > (UINT64_MAX - digit) / 10) return false;  // would overflow
+        entry->size = entry->size * 10 + digit;
     }
     entry->name = line.substr(sizeEnd + gap);
     return IsPlainFileName(entry->name);

@@ -71,6 +71,7 @@ TEST_F(ModelManifestTest, ParserRefusesWhatIsNotAnEntry) {
         {"one space", hex + " 3  b"},
         {"size not a number", hex + "  3x  b"},
         {"no size", hex + "    b"},
+        {"size past 64 bits", hex + "  18446744073709551616  b"},
         {"no name", hex + "  3  "},
         {"name with a folder", hex + "  3  ../b"},
         {"name of the folder", hex + "  3  .."},
