@@ -15,6 +15,7 @@
 #include "lexicon/charset.h"
 #include "lexicon/context_stat.h"
 #include "lexicon/model_contract.h"
+#include "lexicon/model_manifest.h"
 #include "lexicon/pdat.h"
 #include "lexicon/pos_map.h"
 #include "lexicon/pos_table.h"
@@ -317,6 +318,41 @@ void WriteLoadLog(const std::string& logPath, const LoadResult& result) {
     std::fclose(log);
 }
 
+// The failure a manifest check that did not pass stands for.
+LoadIssue ManifestIssue(const std::string& dataDir, const ManifestCheck& check) {
+    LoadIssue issue;
+    issue.fileName = check.fileName;
+    issue.file = dataDir + kPathSeparator + check.fileName;
+    const std::string mismatch = "damaged: does not match the manifest";
+    switch (check.status) {
+        case ManifestStatus::kUnreadable:
+        case ManifestStatus::kFileUnreadable:
+            issue.problem = LoadProblem::kUnreadable;
+            issue.reason = "unreadable";
+            break;
+        case ManifestStatus::kFileMissing:
+            issue.problem = LoadProblem::kMissing;
+            issue.reason = "missing";
+            break;
+        case ManifestStatus::kMalformed:
+            issue.problem = LoadProblem::kDamaged;
+            issue.reason = "damaged: " + check.detail;
+            break;
+        case ManifestStatus::kSizeDiffers:
+            issue.problem = LoadProblem::kDamaged;
+            issue.reason = mismatch + " (" + check.detail + ")";
+            break;
+        case ManifestStatus::kHashDiffers:
+            issue.problem = LoadProblem::kDamaged;
+            issue.reason = mismatch + " (SHA-256)";
+            break;
+        case ManifestStatus::kAbsent:
+        case ManifestStatus::kMatches:
+            break;
+    }
+    return issue;
+}
+
 }  // namespace
 
 LoadResult LoadStores(const ModelConfig& config, const LoadOptions& options) {
@@ -350,6 +386,17 @@ LoadResult LoadModel(const std::string& baseDir, const LoadOptions& options) {
         result.problem = LoadProblem::kConfigUnreadable;
         result.reason = Diagnose(config.configPath, "configuration").reason;
         if (result.reason.rfind("damaged", 0) == 0) result.reason = "damaged: empty";
+        WriteLoadLog(options.logPath, result);
+        return result;
+    }
+    const std::string dataDir = config.baseDir + kPathSeparator + config.dataPath;
+    const ManifestCheck check = CheckManifest(dataDir);
+    if (!check.Passed()) {
+        LoadResult result;
+        LoadIssue issue = ManifestIssue(dataDir, check);
+        result.failedFile = std::move(issue.file);
+        result.problem = issue.problem;
+        result.reason = std::move(issue.reason);
         WriteLoadLog(options.logPath, result);
         return result;
     }

@@ -132,6 +132,12 @@ struct LoadResult {
 LoadResult LoadStores(const ModelConfig& config, const LoadOptions& options);
 
 // ReadModelConfig + LoadStores: the quiet initialisation of one model directory.
+// When the data folder holds a manifest (model_file::kManifest), every file it
+// lists is first checked against it: a listed file that is missing fails with
+// kMissing, one whose size or SHA-256 differs with kDamaged ("damaged: does not
+// match the manifest (size ...)" or "(SHA-256)"), a manifest that cannot be
+// parsed with kDamaged against the manifest itself. A folder without a manifest
+// loads unchecked. (MORVEXA_Init loads through LoadStores and checks nothing.)
 LoadResult LoadModel(const std::string& baseDir, const LoadOptions& options = LoadOptions());
 
 }  // namespace morvexa

@@ -38,6 +38,12 @@ constexpr const char* kGranTags = "GranDict.pos";
 // UTF-8 layer before analysis (lexicon/char_fold.h).
 constexpr const char* kTraditionalFold = "t2s.fold";
 
+// The manifest of the data folder, written by the trainer after every other
+// file: "<sha256 hex>  <size>  <name>" per model file, sorted by name
+// (lexicon/model_manifest.h). The quiet loader refuses a model whose files
+// differ from it; a folder without one loads unchecked.
+constexpr const char* kManifest = "MANIFEST.sha256";
+
 }  // namespace model_file
 
 // Character classes of charset.type: the class of a character decides the

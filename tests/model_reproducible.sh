@@ -19,6 +19,14 @@ if ! training_inputs "$work"; then
   exit 0
 fi
 "$program" train "$corpus" "$work/model" "${train_inputs[@]}" >/dev/null
+# The manifest is part of the model: both sides must have one, and diff
+# compares it with the rest.
+for dir in "$model" "$work/model"; do
+  if [ ! -f "$dir/Data/MANIFEST.sha256" ]; then
+    echo "$dir/Data/MANIFEST.sha256 is missing: rebuild the model with scripts/train_model.sh" >&2
+    exit 1
+  fi
+done
 if ! diff -rq "$model" "$work/model" --exclude=README.md --exclude=EXPERIMENTS.md; then
   echo "the shipped model differs from a fresh training run: rebuild it with scripts/train_model.sh" >&2
   exit 1

@@ -9,6 +9,7 @@
 #include "lexicon/charset.h"
 #include "lexicon/context_stat.h"
 #include "lexicon/model_contract.h"
+#include "lexicon/model_manifest.h"
 #include "lexicon/pdat.h"
 #include "lexicon/pos_map.h"
 #include "lexicon/pos_table.h"
@@ -212,6 +213,11 @@ bool WriteConfigureXml(const std::string& baseDir) {
                             ConfigEntry(kKeyFieldDict, "off") +
                             ConfigEntry(kKeyGranularity, "off") + "</MORVEXA>\n";
     return WriteText(PathIn(baseDir, kConfigFileName), xml);
+}
+
+bool WriteManifest(const std::string& dataDir) {
+    std::string error;
+    return WriteModelManifest(dataDir, &error);
 }
 
 }  // namespace morvexa

@@ -56,6 +56,10 @@ bool WriteFoldTable(const std::vector<std::pair<uint16_t, uint16_t>>& pairs, con
 // Configure.xml naming the data folder and the fine tag set, every option off.
 bool WriteConfigureXml(const std::string& baseDir);
 
+// The manifest of the data folder (model_file::kManifest): sizes and SHA-256
+// of every model file in it. Written after all other files of the folder.
+bool WriteManifest(const std::string& dataDir);
+
 // A tag table: per word id its codes, most frequent first (ties by code).
 bool SaveTagTable(const std::vector<std::map<uint8_t, int64_t>>& counts, const std::string& path);
 

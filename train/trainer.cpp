@@ -110,7 +110,8 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
         ok = ok && WriteFoldTable(FoldedPairs(options.traditionalPairs, paragraphs), dataDir,
                                   &summary->foldedCharacters);
     }
-    ok = ok && WriteConfigureXml(baseDir);
+    ok = ok && WriteConfigureXml(baseDir) &&
+         WriteManifest(dataDir);  // last: it describes every file written before it
     Report(options.progress, ok ? "files written to " + baseDir : "model not written");
 
     summary->paragraphs = tally.paragraphs;

@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "api/main_system.h"
 #include "api/model_stores.h"
+#include "lexicon/model_contract.h"
+#include "lexicon/model_manifest.h"
+#include "morvexa.h"
 #include "lexicon/pos_map.h"
 #include "lexicon/trie.h"
 #include "segment/special_words.h"
@@ -155,6 +160,102 @@ TEST_F(ModelStoresTest, DamagedOptionalStoresBecomeWarnings) {
     EXPECT_EQ(result.model->userDict.get(), nullptr);
     EXPECT_NE(result.model->granDict.get(), nullptr);
     EXPECT_EQ(result.model->granTags.get(), nullptr);
+}
+
+// With a manifest, every listed file must have its listed size and SHA-256
+// before any store is read; the failure names the file.
+TEST_F(ModelStoresTest, ManifestRefusesFilesThatDiffer) {
+    struct Case {
+        const char* name;
+        std::string file;
+        void (*spoil)(const TestDataDir&, const std::string&);
+        LoadProblem problem;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"listed file missing", "nr.fsa",
+         [](const TestDataDir& d, const std::string& f) { ASSERT_TRUE(d.RemoveDataFile(f)); },
+         LoadProblem::kMissing, "missing"},
+        // The tag table would load: only the manifest sees the change.
+        {"one byte changed", "MORVEXA.map",
+         [](const TestDataDir& d, const std::string& f) {
+             std::string text = ReadFileText(d.DataFile(f));
+             ASSERT_FALSE(text.empty());
+             text[0] = text[0] == 'x' ? 'y' : 'x';
+             ASSERT_TRUE(WriteFileText(d.DataFile(f), text));
+         },
+         LoadProblem::kDamaged, "damaged: does not match the manifest (SHA-256)"},
+        {"cut short", "CoreDict.unig",
+         [](const TestDataDir& d, const std::string& f) { ASSERT_TRUE(d.TruncateDataFile(f, 5)); },
+         LoadProblem::kDamaged, "damaged: does not match the manifest (size 5, listed "},
+        {"garbled manifest", morvexa::model_file::kManifest,
+         [](const TestDataDir& d, const std::string& f) {
+             ASSERT_TRUE(WriteFileText(d.DataFile(f), "not a manifest\n"));
+         },
+         LoadProblem::kDamaged, "damaged: line 1 is not"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDataDir data;
+        ASSERT_TRUE(data.Write());
+        std::string error;
+        ASSERT_TRUE(morvexa::WriteModelManifest(data.DataDir(), &error)) << error;
+        ASSERT_NE(LoadModel(data.Base()).model.get(), nullptr);
+        c.spoil(data, c.file);
+        const std::string log = cwd.Path() + "/load.log";
+        LoadOptions options;
+        options.logPath = log;
+        const LoadResult result = LoadModel(data.Base(), options);
+        EXPECT_EQ(result.model.get(), nullptr);
+        EXPECT_EQ(result.failedFile, data.DataFile(c.file));
+        EXPECT_EQ(result.problem, c.problem);
+        EXPECT_EQ(result.reason.rfind(c.reason, 0), 0u) << result.reason;
+        EXPECT_EQ(ReadFileText(log), "failed: " + data.DataFile(c.file) + ": " + result.reason + "\n");
+    }
+}
+
+// A copy of the shipped model: a random 4 KB block written over part of
+// charset.type (a table any bytes would fill) is refused by the quiet loader,
+// the untouched copy loads, and without the manifest the same bytes load,
+// as they do through MORVEXA_Init, which checks nothing.
+TEST_F(ModelStoresTest, ShippedModelCopyIsCheckedAgainstItsManifest) {
+    const fs::path shipped = fs::path(MORVEXA_SOURCE_DIR) / "data";
+    ASSERT_TRUE(fs::exists(shipped / "Data" / morvexa::model_file::kManifest));
+    const fs::path copy = fs::path(MakeTempDir()) / "model";
+    fs::copy(shipped, copy, fs::copy_options::recursive);
+    const fs::path charset = copy / "Data" / morvexa::model_file::kCharset;
+
+    const LoadResult untouched = LoadModel(copy.string());
+    EXPECT_NE(untouched.model.get(), nullptr) << untouched.failedFile << ": " << untouched.reason;
+
+    std::mt19937 random(20261213);
+    std::string block(4096, '\0');
+    for (char& byte : block) byte = static_cast<char>(random() & 0xFF);
+    const auto size = fs::file_size(charset);
+    ASSERT_GT(size, block.size());
+    {
+        std::fstream file(charset, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(random() % (size - block.size())));
+        file.write(block.data(), static_cast<std::streamsize>(block.size()));
+        ASSERT_TRUE(file.good());
+    }
+    EXPECT_EQ(fs::file_size(charset), size);
+    const LoadResult damaged = LoadModel(copy.string());
+    EXPECT_EQ(damaged.model.get(), nullptr);
+    EXPECT_EQ(damaged.failedFile, charset.string());
+    EXPECT_EQ(damaged.problem, LoadProblem::kDamaged);
+    EXPECT_EQ(damaged.reason, "damaged: does not match the manifest (SHA-256)");
+
+    testing::internal::CaptureStdout();
+    const bool initialised = MORVEXA_Init(copy.string().c_str());
+    MORVEXA_Exit();
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(initialised);
+
+    ASSERT_TRUE(fs::remove(copy / "Data" / morvexa::model_file::kManifest));
+    const LoadResult unchecked = LoadModel(copy.string());
+    EXPECT_NE(unchecked.model.get(), nullptr) << unchecked.failedFile << ": " << unchecked.reason;
+    fs::remove_all(copy.parent_path());
 }
 
 // Two models of different directories at once, each with its own engines;

@@ -11,6 +11,8 @@
 
 #include "lexicon/bigram.h"
 #include "lexicon/context_stat.h"
+#include "lexicon/model_contract.h"
+#include "lexicon/model_manifest.h"
 #include "lexicon/pdat.h"
 #include "lexicon/pos_table.h"
 #include "lexicon/unigram.h"
@@ -676,7 +678,14 @@ TEST_F(TrainerTest, IsDeterministic) {
         EXPECT_EQ(ReadBytes(entry.path()), ReadBytes(second / "Data" / entry.path().filename()))
             << entry.path();
     }
-    EXPECT_EQ(files, 15);
+    // The manifest, written last, lists every other file of the folder, and they match it.
+    std::vector<morvexa::ManifestEntry> listed;
+    ASSERT_TRUE(morvexa::ParseManifest(ReadBytes(dir / "Data" / morvexa::model_file::kManifest),
+                                       &listed, &error))
+        << error;
+    EXPECT_GE(listed.size(), 15u);
+    EXPECT_EQ(static_cast<size_t>(files), listed.size() + 1);
+    EXPECT_EQ(morvexa::CheckManifest((dir / "Data").string()).status, morvexa::ManifestStatus::kMatches);
     EXPECT_EQ(ReadBytes(dir / "Configure.xml"), ReadBytes(second / "Configure.xml"));
 }
 
