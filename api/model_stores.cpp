@@ -55,8 +55,13 @@ void ModelStores::ReleaseSecondPart() {
     nameAutomaton.reset();
 }
 
-void ModelStores::IndexTagMaps() {
-    for (int i = 0; i < kTagMapCount; ++i) tagMapTable[i] = tagMaps[i].get();
+CPOSmap** ModelStores::TagMapTable() {
+    // Written only when a map changed, so that engines built on several
+    // threads over loaded stores only read the table.
+    for (int i = 0; i < kTagMapCount; ++i) {
+        if (tagMapTable[i] != tagMaps[i].get()) tagMapTable[i] = tagMaps[i].get();
+    }
+    return tagMapTable.data();
 }
 
 bool ReadModelConfig(const std::string& baseDir, ModelConfig& config) {
@@ -335,7 +340,7 @@ LoadResult LoadStores(const ModelConfig& config, const LoadOptions& options) {
         load.Optional(model->granTags, model_file::kGranTags, "tag table");
     }
     if (LoadRequiredStores(config, load, *model)) {
-        model->IndexTagMaps();
+        model->TagMapTable();  // up to date before engines are built on several threads
         result.model = std::move(model);
     }
     WriteLoadLog(options.logPath, result);

@@ -37,11 +37,9 @@ public:
     ModelStores& operator=(const ModelStores&) = delete;
 
     // The map table engines read (kTagMapCount slots, indexed by tag set
-    // number). IndexTagMaps makes it follow tagMaps; the loader calls it, and
-    // whoever changes tagMaps afterwards must call it before building engines
-    // (engines built on several threads then only read the table).
-    CPOSmap** TagMapTable() { return tagMapTable.data(); }
-    void IndexTagMaps();
+    // number); it follows tagMaps as long as this object lives. Once it is
+    // up to date, calls only read it (engines may then be built concurrently).
+    CPOSmap** TagMapTable();
 
     // Releases the stores in shutdown order, calling `between` after the
     // granularity dictionary (where the C interface drops its last text).

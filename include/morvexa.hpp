@@ -17,8 +17,9 @@
 // (one U+FFFD) but its token's text holds the original bytes.
 //
 // Errors: every failure throws morvexa::Error or a subclass (ModelError,
-// TextError); std::bad_alloc may pass through. Functions not marked
-// otherwise give the strong guarantee.
+// TextError); std::bad_alloc may pass through. A function that throws
+// leaves models and analysers usable; only LoadUserDict may have taken in
+// part of its words when memory runs out.
 //
 // Threads: a Model may be copied and used from any number of threads at
 // once. An Analyzer belongs to one thread at a time; analysers on different
@@ -84,7 +85,8 @@ enum class TagSet { kFine, kFirst, kPku, kPkuFirst };
 
 // kSearch: also the dictionary parts of words of three or more characters
 // (two-character parts; for words of four or more also three-character
-// parts), so that an index finds 清华 and 大学 in 清华大学.
+// parts), so that an index finds 清华 and 大学 in 清华大学. A part is a kWord
+// token with the first tag of its dictionary entry.
 enum class Mode { kDefault, kSearch };
 
 // kError: invalid UTF-8 throws TextError. kReplace: each maximal invalid

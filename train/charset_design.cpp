@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "api/text/engine_text.h"
 #include "lexicon/model_contract.h"
 #include "tools/encoding.h"
 
@@ -13,6 +14,17 @@ bool In(const std::u32string& set, uint32_t u) {
 }
 
 bool InRange(uint32_t u, uint32_t lo, uint32_t hi) { return u >= lo && u <= hi; }
+
+// GBK's first user-defined area, AAA1-AFFE. The UTF-8 text layer hands the
+// engine every character GBK lacks as its first code (kStandInCode).
+constexpr uint32_t kUserAreaFirstLead = 0xAA;
+constexpr uint32_t kUserAreaLastLead = 0xAF;
+constexpr uint32_t kUserAreaFirstTrail = 0xA1;
+constexpr uint32_t kUserAreaLastTrail = 0xFE;
+static_assert(kStandInCode >> 8 >= kUserAreaFirstLead && kStandInCode >> 8 <= kUserAreaLastLead &&
+                  (kStandInCode & 0xFF) >= kUserAreaFirstTrail &&
+                  (kStandInCode & 0xFF) <= kUserAreaLastTrail,
+              "the stand-in lies in the user-defined area classed as a symbol");
 
 // Math operators: symbols of their own, never part of a word or a letter
 // run ("3×4" is a number, a sign and a number). The signs that may start a
@@ -105,6 +117,14 @@ std::vector<uint8_t> BuildCharacterClasses() {
             const uint32_t u = GbkCodeToUnicode(code);
             if (u == 0xFFFFFFFFu) continue;
             classes[code] = ClassOfUnicode(u);
+        }
+    }
+    // The stand-in's area: symbols that stand alone and start no word (class
+    // 1), so that a character GBK lacks never joins a word or takes a name
+    // or unknown-word role.
+    for (uint32_t lead = kUserAreaFirstLead; lead <= kUserAreaLastLead; ++lead) {
+        for (uint32_t trail = kUserAreaFirstTrail; trail <= kUserAreaLastTrail; ++trail) {
+            classes[lead * 256 + trail] = 1;
         }
     }
     return classes;

@@ -63,6 +63,7 @@ std::shared_ptr<SharedModel> Load(const std::string& directory) {
     }
     impl->stores = std::move(result.model);
     if (impl->stores->userDict == nullptr) impl->stores->userDict = std::make_unique<CTrie>();
+    impl->stores->TagMapTable();  // brought up to date before analysers share it
     return impl;
 }
 

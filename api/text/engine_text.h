@@ -27,9 +27,8 @@ namespace morvexa {
 
 // The engine character that stands for a unit GBK lacks: the first code of
 // GBK's user-defined area AAA1-AFFE, which no Unicode character decodes to.
-// The model's character table should class it as a symbol that stands alone;
-// the shipped table classes the whole user-defined area 0 (like a Chinese
-// character), and the engine then treats it as an unknown character.
+// The trainer classes that area as symbols that stand alone (class 1), so
+// the stand-in never joins a word (train/charset_design.cpp).
 constexpr uint32_t kStandInCode = 0xAAA1;
 
 struct EngineText {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "api/text/engine_text.h"
 #include "keywords/keywords.h"
 #include "lexicon/charset.h"
 #include "lexicon/context_stat.h"
@@ -286,6 +287,9 @@ TEST(ShippedDataTest, CharacterClassesFollowTheAtomRules) {
         {'-', kClassSign, "minus"},
         {0xA1C0, kClassSign, "plus-minus"},
         {0xA3AB, kClassSign, "full-width plus"},
+        {kStandInCode, kClassPunctuation, "the stand-in of characters GBK lacks"},
+        {0xAFFE, kClassPunctuation, "the end of the stand-in's user-defined area"},
+        {0xF8A1, kClassPlain, "another user-defined area"},
     };
     for (const auto& c : classes) EXPECT_EQ(charset.ClassOf(c.code), c.cls) << c.what;
     const std::set<int> twoByteOnly = {
@@ -354,6 +358,12 @@ TEST_F(ShippedModelTest, AnalysesSentences) {
         // ±０．５ and １０＋３: signs start and join numbers
         {"\xA1\xC0\xA3\xB0\xA3\xAE\xA3\xB5", "\xA1\xC0\xA3\xB0\xA3\xAE\xA3\xB5 "},
         {"\xA3\xB1\xA3\xB0\xA3\xAB\xA3\xB3", "\xA3\xB1\xA3\xB0\xA3\xAB\xA3\xB3 "},
+        // The stand-in of characters GBK lacks stays a word of its own between
+        // name characters, inside a word and beside letters and digits:
+        // 王<s>小明, 科技<s>馆, ab<s>12<s><s>
+        {"\xCD\xF5\xAA\xA1\xD0\xA1\xC3\xF7", "\xCD\xF5 \xAA\xA1 \xD0\xA1\xC3\xF7 "},
+        {"\xBF\xC6\xBC\xBC\xAA\xA1\xB9\xDD", "\xBF\xC6\xBC\xBC \xAA\xA1 \xB9\xDD "},
+        {"ab\xAA\xA1" "12\xAA\xA1\xAA\xA1", "ab \xAA\xA1 12 \xAA\xA1 \xAA\xA1 "},
     };
     for (const Case& c : cases) {
         const char* result = MORVEXA_ParagraphProcess(c.text, 0);
