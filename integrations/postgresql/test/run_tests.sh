@@ -2,6 +2,9 @@
 # Checks the morvexa text search parsers against a real PostgreSQL server.
 #   integrations/postgresql/test/run_tests.sh [BUILD_DIR]     install, build, check
 #   integrations/postgresql/test/run_tests.sh --harness-only  start, SELECT 1, stop
+#   integrations/postgresql/test/run_tests.sh --bench FILE [BUILD_DIR]
+#       instead of the checks, indexing speed over the UTF-8 lines of FILE
+#       (one row each; bench/index_speed.sql)
 # BUILD_DIR is the configured and built CMake tree of libmorvexa (default:
 # build/ of the source tree, or $MORVEXA_BUILD_DIR).
 #
@@ -28,8 +31,13 @@ ext="$(dirname "$here")"
 root="$(cd "$ext/../.." && pwd)"
 harness_only=0
 build="${MORVEXA_BUILD_DIR:-$root/build}"
+bench=""
 case "${1:-}" in
   --harness-only) harness_only=1 ;;
+  --bench)
+    bench="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"
+    [ -n "${3:-}" ] && build="$3"
+    ;;
   "") ;;
   *) build="$1" ;;
 esac
@@ -129,6 +137,17 @@ if [ "$harness_only" = 1 ]; then
 fi
 
 psql_run postgres -c "CREATE DATABASE morvexa_test TEMPLATE template0 ENCODING 'UTF8'"
+if [ -n "$bench" ]; then
+  # One row per non-empty line, carriage returns dropped; no byte of the text
+  # is taken for a COPY delimiter or quote.
+  tr -d '\r' <"$bench" | grep -v '^$' >"$work/lines.txt"
+  chown postgres: "$work/lines.txt"
+  psql_run morvexa_test -c "CREATE EXTENSION morvexa" \
+    -c "CREATE TABLE lines (body text)" \
+    -c "\\copy lines FROM '$work/lines.txt' WITH (FORMAT csv, DELIMITER E'\\x01', QUOTE E'\\x02')"
+  psql_run morvexa_test <"$ext/bench/index_speed.sql"
+  exit 0
+fi
 psql_run morvexa_test -At <"$here/morvexa_test.sql"
 psql_run postgres -c "CREATE DATABASE morvexa_latin1 TEMPLATE template0 ENCODING 'LATIN1' LC_COLLATE 'C' LC_CTYPE 'C'"
 psql_run morvexa_latin1 -At <"$here/encoding_test.sql"
