@@ -48,6 +48,7 @@ skip() {
 }
 command -v pg_config >/dev/null 2>&1 || skip "no pg_config (run integrations/install_deps.sh)"
 pgbin="$(pg_config --bindir)"
+client_bin="$pgbin"
 [ -x "$pgbin/postgres" ] || skip "no PostgreSQL server in $pgbin (run integrations/install_deps.sh)"
 [ -f "$(pg_config --includedir-server)/postgres.h" ] || skip "no PostgreSQL server headers"
 id postgres >/dev/null 2>&1 || skip "no postgres account (run integrations/install_deps.sh)"
@@ -127,7 +128,7 @@ as_postgres "$pgctl" -D "$work/data" -l "$work/server.log" -w -t 60 \
 psql_run() {  # psql_run DATABASE [psql options...]
   local db="$1"
   shift
-  as_postgres psql -X -q -h "$work" -U postgres -d "$db" -v ON_ERROR_STOP=1 "$@"
+  as_postgres "$client_bin/psql" -X -q -h "$work" -U postgres -d "$db" -v ON_ERROR_STOP=1 "$@"
 }
 
 test "$(psql_run postgres -At -c 'SELECT 1')" = 1
