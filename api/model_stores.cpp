@@ -371,7 +371,7 @@ LoadResult LoadStores(const ModelConfig& config, const LoadOptions& options) {
         load.Optional(model->granTags, model_file::kGranTags, "tag table");
     }
     if (LoadRequiredStores(config, load, *model)) {
-        model->IndexTagMaps();
+        model->IndexTagMaps();  // up to date before engines are built on several threads
         result.model = std::move(model);
     }
     WriteLoadLog(options.logPath, result);

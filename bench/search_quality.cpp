@@ -3,8 +3,9 @@
 //   search_quality MODEL_DIR GOLD_FILE
 //
 // GOLD_FILE is a segmented GBK text, words separated by spaces. Each line is
-// joined back into plain text and analysed with the model; search mode adds
-// the dictionary parts of the chosen words (segment/search_parts.h). For a
+// joined back into plain text, turned into UTF-8 and analysed through the C++
+// interface (morvexa::Analyzer, default and search mode), whose tokens are
+// compared by their UTF-8 byte spans. For a
 // gold word of three or more characters, its "two-character dictionary parts"
 // are the two-character pieces of it that are core-dictionary words (what the
 // search rule gives for that word taken as a whole). The word counts as
@@ -13,15 +14,18 @@
 // are counted apart.
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "api/text/gbk_codec.h"
+#include "api/text/utf8_decode.h"
 #include "lexicon/char_code.h"
 #include "lexicon/model_contract.h"
 #include "lexicon/pdat.h"
-#include "morvexa.h"
+#include "morvexa.hpp"
 #include "segment/search_parts.h"
 
 namespace {
@@ -54,6 +58,28 @@ void ReadGoldLine(const std::string& line, std::string& text, std::vector<ByteSp
     }
 }
 
+// UTF-8 spelling of GBK `text`; utf8At[b] is the UTF-8 offset of GBK byte b
+// (for character starts and the end).
+void ToUtf8(const std::string& text, std::string& utf8, std::vector<size_t>& utf8At) {
+    utf8.clear();
+    utf8At.assign(text.size() + 1, 0);
+    for (size_t at = 0; at < text.size();) {
+        uint32_t width = 1;
+        const uint32_t code = morvexa::ReadCharCode(text.data() + at, text.size() - at, width);
+        utf8At[at] = utf8.size();
+        morvexa::AppendUtf8(morvexa::CodePointOfGbk(code), utf8);
+        at += width;
+    }
+    utf8At[text.size()] = utf8.size();
+}
+
+// UTF-8 byte spans of the tokens.
+std::set<std::pair<size_t, size_t>> SpansOf(const std::vector<morvexa::Token>& tokens) {
+    std::set<std::pair<size_t, size_t>> spans;
+    for (const morvexa::Token& t : tokens) spans.insert({t.byteStart, t.byteEnd});
+    return spans;
+}
+
 struct Tally {
     long longWords = 0;        // gold words of 3+ characters
     long withParts = 0;        // ... that have at least one two-character part
@@ -83,29 +109,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot read %s\n", argv[2]);
         return 1;
     }
-    if (!MORVEXA_Init(modelDir.c_str())) {
-        std::fprintf(stderr, "cannot initialise the engine from %s\n", modelDir.c_str());
+    std::unique_ptr<morvexa::Analyzer> engine;
+    try {
+        engine = std::make_unique<morvexa::Analyzer>(morvexa::Model(modelDir));
+    } catch (const morvexa::Error& e) {
+        std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
+    morvexa::Analyzer& analyzer = *engine;
     const morvexa::CSearchParts splitter(dict);
     Tally tally;
-    std::string line, text;
-    std::vector<ByteSpan> goldWords, chosen, searchSpans, parts;
+    std::string line, text, utf8;
+    std::vector<ByteSpan> goldWords, parts;
+    std::vector<size_t> utf8At;
     while (std::getline(gold, line)) {
         ReadGoldLine(line, text, goldWords);
         if (text.empty()) continue;
-        int count = 0;
-        const WordResult* records = MORVEXA_ParagraphProcessA(text.c_str(), &count);
-        chosen.clear();
-        for (int i = 0; i < count; ++i) {
-            if (records[i].length > 0) {
-                chosen.push_back(ByteSpan{records[i].start, records[i].start + records[i].length});
-            }
-        }
-        splitter.SearchSpans(text.c_str(), chosen, searchSpans);
-        std::set<std::pair<int32_t, int32_t>> defaultSet, searchSet;
-        for (const ByteSpan& s : chosen) defaultSet.insert({s.start, s.end});
-        for (const ByteSpan& s : searchSpans) searchSet.insert({s.start, s.end});
+        ToUtf8(text, utf8, utf8At);
+        const auto defaultSet = SpansOf(analyzer.Tokens(utf8));
+        const auto searchSet = SpansOf(analyzer.Tokens(utf8, morvexa::Mode::kSearch));
 
         for (const ByteSpan& word : goldWords) {
             if (CharCount(text, word) < 3) continue;
@@ -117,8 +139,10 @@ int main(int argc, char** argv) {
                 if (CharCount(text, part) != 2) continue;
                 any = true;
                 ++tally.parts;
-                const bool inDefault = defaultSet.count({part.start, part.end}) > 0;
-                const bool inSearch = searchSet.count({part.start, part.end}) > 0;
+                const std::pair<size_t, size_t> span{utf8At[static_cast<size_t>(part.start)],
+                                                     utf8At[static_cast<size_t>(part.end)]};
+                const bool inDefault = defaultSet.count(span) > 0;
+                const bool inSearch = searchSet.count(span) > 0;
                 tally.partsDefault += inDefault;
                 tally.partsSearch += inSearch;
                 allDefault = allDefault && inDefault;
@@ -130,7 +154,6 @@ int main(int argc, char** argv) {
             tally.coveredSearch += allSearch;
         }
     }
-    MORVEXA_Exit();
     std::printf("gold words of 3+ characters:              %ld\n", tally.longWords);
     std::printf("  with a two-character dictionary part:   %ld (%.2f%%)\n", tally.withParts,
                 Percent(tally.withParts, tally.longWords));

@@ -11,10 +11,5 @@ source "$(dirname "$0")/lib/build_tool.sh"
 shared="${MORVEXA_SHARED_DIR:-$root/../shared}/data"
 configure_build
 cmake --build "$build" --target search_quality -j2 >/dev/null
-# The C interface's initialisation talks and leaves a log in the current
-# directory: keep both out of the source tree.
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-(cd "$work" && "$build/bench/search_quality" "$root/data" "$shared/pku-test/pku_test_gold.txt") |
-  grep -v '^MORVEXA_Init\|^Default Path'
+"$build/bench/search_quality" "$root/data" "$shared/pku-test/pku_test_gold.txt"
 

@@ -4,6 +4,8 @@ set -euo pipefail
 # shellcheck source=lib/build_tool.sh
 source "$(dirname "$0")/lib/build_tool.sh"
 "$root/scripts/deps.sh"
+# PostgreSQL and SQLite for the database integrations' tests.
+"$root/integrations/install_deps.sh"
 configure_build RelWithDebInfo
 cmake --build "$build" -j"$(nproc)"
 cd "$build"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "lexicon/model_contract.h"
 #include "api/text/engine_text.h"
+#include "lexicon/model_contract.h"
 #include "tools/encoding.h"
 
 namespace morvexa {

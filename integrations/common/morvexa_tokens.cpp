@@ -10,13 +10,7 @@
 #include <string>
 #include <vector>
 
-// The integrations are written against the public UTF-8 C++ API. Until it is
-// in include/morvexa.hpp they compile against its draft (make DRAFT=1).
-#ifdef MORVEXA_API_DRAFT
-#include "morvexa_api_draft.hpp"
-#else
 #include "morvexa.hpp"
-#endif
 
 struct MorvexaSession {
     std::string modelDir;
