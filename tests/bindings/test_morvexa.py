@@ -31,8 +31,9 @@ def covers(text, spans):
 class InstalledPackageTest(unittest.TestCase):
     def test_imported_from_the_installation_with_its_model(self):
         package_dir = os.path.dirname(os.path.abspath(morvexa.__file__))
+        self.assertTrue(package_dir.startswith(os.path.realpath(sys.prefix) + os.sep), package_dir)
         if SOURCE_TREE:
-            self.assertFalse(package_dir.startswith(os.path.abspath(SOURCE_TREE) + os.sep), package_dir)
+            self.assertNotEqual(package_dir, os.path.join(os.path.realpath(SOURCE_TREE), "bindings", "python", "morvexa"))
         self.assertNotIn("MORVEXA_MODEL", os.environ)
         for name in ("Configure.xml", "Data/CoreDict.pdat", "Data/CoreDict.idf"):
             self.assertTrue(os.path.isfile(os.path.join(morvexa.DEFAULT_MODEL, name)), name)
