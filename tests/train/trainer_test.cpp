@@ -676,7 +676,7 @@ TEST_F(TrainerTest, IsDeterministic) {
         EXPECT_EQ(ReadBytes(entry.path()), ReadBytes(second / "Data" / entry.path().filename()))
             << entry.path();
     }
-    EXPECT_EQ(files, 15);
+    EXPECT_EQ(files, 16);
     EXPECT_EQ(ReadBytes(dir / "Configure.xml"), ReadBytes(second / "Configure.xml"));
 }
 
