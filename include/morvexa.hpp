@@ -107,9 +107,12 @@ enum class InvalidUtf8 { kError, kReplace };
 enum class TokenKind { kWord, kUnknown, kName, kUser, kNumber, kPunctuation, kWhitespace, kSymbol };
 
 // kCounts: the engine's keywords, weighted by the number of occurrences in
-// the text, the tag and the length (an integer weight). kTfIdf weighs by an
-// IDF table of the model; a model without one (every model so far) falls
-// back to kCounts, so kTfIdf results equal kCounts results there.
+// the text, the tag and the length (an integer weight). kTfIdf: the share of
+// the text's words that are the word times its inverse document frequency in
+// the training corpus (Data/CoreDict.idf; a word the corpus lacks takes the
+// table's median); words of one character, punctuation, function words,
+// pronouns and numerals are left out. A model without the table falls back
+// to kCounts.
 enum class KeywordMethod { kTfIdf, kCounts };
 
 // Tag of kSymbol tokens.

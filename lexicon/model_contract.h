@@ -43,6 +43,9 @@ constexpr const char* kTraditionalFold = "t2s.fold";
 // (lexicon/model_manifest.h). The quiet loader refuses a model whose files
 // differ from it; a folder without one loads unchecked.
 constexpr const char* kManifest = "MANIFEST.sha256";
+// Document frequencies of the corpus words, for TF-IDF keywords (lexicon/idf_table.h);
+// a model without it weighs keywords by counts.
+constexpr const char* kIdf = "CoreDict.idf";
 
 }  // namespace model_file
 
@@ -143,6 +146,18 @@ constexpr bool IsFunctionWordTag(int32_t tag) {
 // Punctuation, sentence begin and end and white space (78 and up) count a tenth.
 constexpr uint8_t kPunctuationTagsFirst = 78;
 constexpr bool IsPunctuationTag(int32_t tag) { return tag >= kPunctuationTagsFirst; }
+// Pronouns: r (13), the morpheme Rg (14) and rr rz ry (37-39).
+constexpr uint8_t kTagPronoun = 13;
+constexpr uint8_t kTagPronounMorpheme = 14;
+constexpr uint8_t kPronounTagsFirst = 37;
+constexpr uint8_t kPronounTagsLast = 39;
+constexpr bool IsPronounTag(int32_t tag) {
+    return tag == kTagPronoun || tag == kTagPronounMorpheme ||
+           (tag >= kPronounTagsFirst && tag <= kPronounTagsLast);
+}
+// Numerals: m (18) and the morpheme Mg (41).
+constexpr uint8_t kTagNumeralMorpheme = 41;
+constexpr bool IsNumeralTag(int32_t tag) { return tag == kTagNumeral || tag == kTagNumeralMorpheme; }
 
 // Name roles: the code space of nr.role, nr.ctx and nr.fsa.
 enum Role : uint8_t {

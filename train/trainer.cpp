@@ -10,6 +10,7 @@
 #include "lexicon/pdat.h"
 #include "segment/special_words.h"
 #include "train/charset_design.h"
+#include "train/document_frequency.h"
 #include "train/counting.h"
 #include "train/floors.h"
 #include "train/model_writer.h"
@@ -110,6 +111,10 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
         ok = ok && WriteFoldTable(FoldedPairs(options.traditionalPairs, paragraphs), dataDir,
                                   &summary->foldedCharacters);
     }
+    const DocumentFrequencies documents = CountDocumentFrequencies(paragraphs);
+    ok = ok && WriteDocumentFrequencies(documents, dataDir);
+    Report(options.progress, "document frequencies: " + std::to_string(documents.frequency.size()) +
+                                 " words in " + std::to_string(documents.documents) + " articles");
     ok = ok && WriteConfigureXml(baseDir) &&
          WriteManifest(dataDir);  // last: it describes every file written before it
     Report(options.progress, ok ? "files written to " + baseDir : "model not written");
@@ -125,6 +130,7 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
     summary->placeNames = tally.names.placeNames;
     summary->organisationNames = tally.names.organisationNames;
     summary->unknownWords = tally.names.unknownWords;
+    summary->articles = documents.documents;
     summary->supplementaryWords =
         static_cast<int32_t>(vocabulary.supplementary.size() + vocabulary.listWords.size());
     if (!ok) *error = "cannot write the model files under " + baseDir;

@@ -1,7 +1,7 @@
 // The trainer: turns a corpus of tagged paragraphs into a complete base
 // directory (Configure.xml and the data folder with every model file). It
-// runs the stages vocabulary, counting (with the role view), floors and
-// model writer (train/*.h).
+// runs the stages vocabulary, counting (with the role view), floors,
+// model writer and document frequencies (train/*.h).
 #ifndef MORVEXA_TRAIN_TRAINER_H
 #define MORVEXA_TRAIN_TRAINER_H
 
@@ -32,6 +32,7 @@ struct TrainSummary {
     int64_t unknownWords = 0;    // rare nouns and verbs seen by the role model as unknown words
     int32_t supplementaryWords = 0; // words added from the supplementary lexicon and vocabulary
     int32_t foldedCharacters = 0;   // Traditional characters of the folding table
+    int32_t articles = 0;           // documents of the document frequencies (CoreDict.idf)
 };
 
 // Choices beyond the corpus itself.

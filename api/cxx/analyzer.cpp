@@ -15,6 +15,8 @@
 #include "api/text/engine_text.h"
 #include "api/text/text_tokens.h"
 #include "keywords/keywords.h"
+#include "keywords/tfidf.h"
+#include "lexicon/idf_table.h"
 #include "lexicon/pdat.h"
 #include "lexicon/pos_map.h"
 #include "lexicon/pos_table.h"
@@ -171,6 +173,38 @@ struct Analyzer::Impl {
         return keywords;
     }
 
+    // TF-IDF keywords (keywords/tfidf.h) over the engine's records of the text.
+    std::vector<Keyword> TfIdfKeywords(std::string_view utf8, size_t n, const CIdfTable& idf) {
+        Analyse(utf8);
+        const int32_t count = engine->RecordCount();
+        if (count < 1 || n == 0) return {};
+        const WordResult* records = engine->Records();
+        std::vector<TaggedWord> words;
+        words.reserve(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i) {
+            const WordResult& r = records[i];
+            if (!RecordInText(r, text.gbk.size())) continue;
+            words.push_back(TaggedWord{std::string_view(text.gbk).substr(static_cast<size_t>(r.start),
+                                                                         static_cast<size_t>(r.length)),
+                                       static_cast<uint8_t>(r.tagIndex)});
+        }
+        std::vector<Keyword> keywords;
+        for (const TermWeight& term : TfIdfWeights(words, idf)) {
+            if (keywords.size() >= n) break;
+            const std::string_view gbk = words[term.first].gbk;
+            WordResult record{};
+            record.start = static_cast<int32_t>(gbk.data() - text.gbk.data());
+            record.length = static_cast<int32_t>(gbk.size());
+            const TextToken* token = TokenOf(record);
+            if (token == nullptr || IsSpace(token->kind) || token->kind == TokenKind::kSymbol ||
+                token->kind == TokenKind::kPunctuation) {
+                continue;
+            }
+            keywords.push_back(Keyword{token->text, options.tags ? token->tag : std::string(), term.weight});
+        }
+        return keywords;
+    }
+
     // The token of the last analysis that a record covers exactly; null when
     // the record was split (it held a stand-in).
     const TextToken* TokenOf(const WordResult& record) const {
@@ -216,7 +250,9 @@ std::vector<std::pair<std::string, std::string>> Analyzer::Tag(std::string_view 
 }
 
 std::vector<Keyword> Analyzer::Keywords(std::string_view utf8, std::size_t n,
-                                        KeywordMethod /*method: no model has an IDF table yet*/) {
+                                        KeywordMethod method) {
+    const CIdfTable* idf = impl_->model->idf.get();
+    if (method == KeywordMethod::kTfIdf && idf != nullptr) return impl_->TfIdfKeywords(utf8, n, *idf);
     return impl_->CountKeywords(utf8, n);
 }
 

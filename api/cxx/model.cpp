@@ -1,6 +1,7 @@
 // morvexa::Model: the quiet loader behind a process-wide registry, so that
 // models of one directory share their stores, and the user words.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "api/model_stores.h"
 #include "api/state.h"
 #include "api/text/engine_text.h"
+#include "lexicon/model_contract.h"
 #include "lexicon/trie.h"
 #include "morvexa.hpp"
 
@@ -62,6 +64,15 @@ std::shared_ptr<SharedModel> Load(const std::string& directory) {
         impl->warnings.push_back(issue.file + ": " + issue.reason + " (dropped)");
     }
     impl->stores = std::move(result.model);
+    const std::string idfPath = impl->stores->dataDir + "/" + model_file::kIdf;
+    std::error_code absent;
+    if (std::filesystem::exists(idfPath, absent)) {
+        impl->idf = std::make_unique<CIdfTable>();
+        if (!impl->idf->Load(idfPath.c_str())) {
+            impl->idf.reset();
+            impl->warnings.push_back(idfPath + ": damaged (dropped)");
+        }
+    }
     if (impl->stores->userDict == nullptr) impl->stores->userDict = std::make_unique<CTrie>();
     return impl;
 }

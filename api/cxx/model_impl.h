@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "api/model_stores.h"
+#include "lexicon/idf_table.h"
 #include "morvexa.hpp"
 
 namespace morvexa {
@@ -21,6 +22,10 @@ struct SharedModel {
     // reach analysers built before). Analysers read it under UserDictLock()
     // held shared; changes of the user words hold it exclusively.
     std::unique_ptr<ModelStores> stores;
+    // Document frequencies for TF-IDF keywords; null when the model has no
+    // CoreDict.idf (keywords then weigh by counts). A damaged file is dropped
+    // with a warning.
+    std::unique_ptr<CIdfTable> idf;
 };
 
 struct __attribute__((visibility("hidden"))) Model::Impl {

@@ -379,7 +379,7 @@ TEST_F(CxxApiTest, LoadUserDictTakesGoodLinesAndReportsTheOthers) {
     EXPECT_THROW(model.LoadUserDict(copy.root + "/missing.txt"), morvexa::Error);
 }
 
-TEST_F(CxxApiTest, KeywordsAreTheEnginesCountBasedWordsOfTheText) {
+TEST_F(CxxApiTest, KeywordsByCountsAndByTfIdf) {
     morvexa::Analyzer analyzer(*shipped);
     const std::string text = "学生喜欢学习，学生今天很好😀。清华大学的学生！😀😀😀";
     const std::vector<morvexa::Keyword> keywords =
@@ -400,18 +400,28 @@ TEST_F(CxxApiTest, KeywordsAreTheEnginesCountBasedWordsOfTheText) {
     EXPECT_TRUE(analyzer.Keywords(text, 0).empty());
     EXPECT_TRUE(analyzer.Keywords("", 5).empty());
 
-    // No model has an IDF table yet: kTfIdf gives the count-based keywords.
+    // The shipped model has an IDF table: kTfIdf weighs tf x idf and leaves
+    // out words of one character and function words (的).
     const std::vector<morvexa::Keyword> tfidf = analyzer.Keywords(text, 10);
-    ASSERT_EQ(tfidf.size(), keywords.size());
+    ASSERT_GE(tfidf.size(), 2u);
+    std::vector<std::string> words;
     for (size_t i = 0; i < tfidf.size(); ++i) {
-        EXPECT_EQ(tfidf[i].word, keywords[i].word);
-        EXPECT_EQ(tfidf[i].weight, keywords[i].weight);
+        words.push_back(tfidf[i].word);
+        EXPECT_GT(tfidf[i].word.size(), 3u) << tfidf[i].word;  // more than one character
+        EXPECT_GT(tfidf[i].weight, 0.0);
+        if (i > 0) {
+            EXPECT_GE(tfidf[i - 1].weight, tfidf[i].weight);
+        }
     }
+    EXPECT_NE(std::find(words.begin(), words.end(), "学生"), words.end());
+    EXPECT_NE(std::find(words.begin(), words.end(), "清华大学"), words.end());
+    EXPECT_NE(tfidf[0].weight, keywords[0].weight);
     morvexa::Analyzer pku(*shipped, WithTagSet(morvexa::TagSet::kPku));
-    EXPECT_EQ(pku.Keywords(text, 2)[1].tag, "nt");
+    EXPECT_EQ(pku.Keywords(text, 2, morvexa::KeywordMethod::kCounts)[1].tag, "nt");
     morvexa::AnalyzerOptions untagged;
     untagged.tags = false;
     EXPECT_EQ(morvexa::Analyzer(*shipped, untagged).Keywords(text, 1)[0].tag, "");
+    EXPECT_EQ(morvexa::Analyzer(*shipped, untagged).Keywords(text, 1, morvexa::KeywordMethod::kCounts)[0].tag, "");
 }
 
 TEST_F(CxxApiTest, AnalysersOnThreadsGiveTheResultsOfOne) {

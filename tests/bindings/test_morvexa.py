@@ -1,326 +1,272 @@
-"""Tests of the Python binding (bindings/python/morvexa).
+"""Tests of the installed morvexa package (run by python_package_test.sh in
+a virtual environment, from a directory outside the source tree)."""
 
-The library comes from MORVEXA_LIBRARY (set by CTest) or a build directory of
-the source tree; the model is the source tree's data/ directory."""
-
+import io
+import json
 import os
 import subprocess
 import sys
 import tempfile
-import textwrap
 import threading
 import unittest
 
-_ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-_PACKAGE_DIR = os.path.join(_ROOT, "bindings", "python")
-if _PACKAGE_DIR not in sys.path:
-    sys.path.insert(0, _PACKAGE_DIR)
+import morvexa
 
-import morvexa  # noqa: E402
-from morvexa._text import GbkText, parse_result  # noqa: E402
-
-MODEL_DIR = os.path.join(_ROOT, "data")
-
-# Sentences written for these tests.
-SENTENCES = [
-    "我们今天下午去图书馆看书，然后一起吃晚饭。",
-    "小明说：“这个问题很简单！”老师点了点头。",
-    "他在2024年买了3台电脑和一部手机。\n第二行在这里。\r\n",
-    "Python 和 C++ 都是编程语言，网址 http://a.b/c 不算中文。",
-]
+SOURCE_TREE = os.environ.get("MORVEXA_SOURCE_TREE", "")
+SENTENCE = "王小明昨天在上海参观了新开的科技馆。"
+NEWS = ("国务院总理今天在人民大会堂会见了美国国务卿奥尔布赖特，双方就中美关系和共同关心的"
+        "国际问题交换了意见。他说，中美关系的发展符合两国人民的根本利益，我们有三个建议。")
 
 
-def _python(code, cwd, extra_env=None):
-    """Runs `code` in a fresh interpreter (initialisation is process-wide)."""
-    env = dict(os.environ)
-    env["PYTHONPATH"] = _PACKAGE_DIR
-    env.update(extra_env or {})
-    return subprocess.run([sys.executable, "-c", textwrap.dedent(code)], cwd=cwd, env=env,
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120,
-                          universal_newlines=True)
+def covers(text, spans):
+    """True when (word, start, end) spans cover text in order without gaps."""
+    at = 0
+    for word, start, end in spans:
+        if start != at or text[start:end] != word:
+            return False
+        at = end
+    return at == len(text)
 
 
-def _read_map(name):
-    with open(os.path.join(MODEL_DIR, "Data", name), encoding="ascii") as f:
-        return [line.split()[0] for line in f if line.split()]
+class InstalledPackageTest(unittest.TestCase):
+    def test_imported_from_the_installation_with_its_model(self):
+        package_dir = os.path.dirname(os.path.abspath(morvexa.__file__))
+        self.assertTrue(package_dir.startswith(os.path.realpath(sys.prefix) + os.sep), package_dir)
+        if SOURCE_TREE:
+            self.assertNotEqual(package_dir, os.path.join(os.path.realpath(SOURCE_TREE), "bindings", "python", "morvexa"))
+        self.assertNotIn("MORVEXA_MODEL", os.environ)
+        for name in ("Configure.xml", "Data/CoreDict.pdat", "Data/CoreDict.idf"):
+            self.assertTrue(os.path.isfile(os.path.join(morvexa.DEFAULT_MODEL, name)), name)
+        self.assertEqual(morvexa.Analyzer().model, os.path.realpath(morvexa.DEFAULT_MODEL))
 
 
-class ResultParsingTest(unittest.TestCase):
-    """The result-string parser, on strings built here."""
-
-    def test_matches_words_against_the_text(self):
-        cases = [
-            # (text, result string, tagged, expected (word, tag) pairs)
-            ("ab", "a/x b/y ", True, [("a", "x"), ("b", "y")]),
-            ("a/b c", "a/b/nx  /n c/nx ", True, [("a/b", "nx"), (" ", "n"), ("c", "nx")]),
-            ("a  b", "a/  /n  /n b/x ", True, [("a", ""), (" ", "n"), (" ", "n"), ("b", "x")]),
-            ("a b", "a   b ", False, [("a", None), (" ", None), ("b", None)]),
-            ("x。\r\ny", "x/n 。/w \r\ny/n ", True, [("x", "n"), ("。", "w"), ("\r\n", ""), ("y", "n")]),
-            ("\n\n", "\n\n", True, [("\n", ""), ("\n", "")]),
-            ("a//", "a/n ///w ", True, [("a", "n"), ("//", "w")]),
-            ("", "", True, []),
-        ]
-        for text, result, tagged, expected in cases:
-            with self.subTest(text=text, result=result):
-                data = text.encode("gbk")
-                spans = parse_result(result.encode("gbk"), data, tagged)
-                self.assertIsNotNone(spans)
-                got = [(data[s:e].decode("gbk"), tag) for s, e, tag in spans]
-                self.assertEqual(got, expected)
-
-    def test_refuses_a_result_that_does_not_fit_the_text(self):
-        for text, result, tagged in [("ab", "a/x c/y ", True), ("ab", "ab/x", True), ("ab", "ab/x extra", True),
-                                     ("ab", "ab", False), ("ab", "a/x b/y ", False)]:
-            with self.subTest(result=result):
-                self.assertIsNone(parse_result(result.encode("ascii"), text.encode("ascii"), tagged))
-
-    def test_gbk_offsets_map_to_characters(self):
-        text = GbkText("a中😀b")
-        self.assertEqual(text.data, b"a\xd6\xd0?b")
-        self.assertEqual([text.char_offset(b) for b in range(6)], [0, 1, 1, 2, 3, 4])
-        self.assertEqual(text.char_span(1, 2), (1, 2))
-        self.assertEqual(text.char_span(1, 1), (1, 2))  # ends inside a character: takes it whole
-        self.assertEqual(GbkText("a\x00b").data, b"a?b")
-
-
-class AnalyzerTest(unittest.TestCase):
+class AnalysisTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.workdir = tempfile.TemporaryDirectory()
-        cls.saved_cwd = os.getcwd()
-        os.chdir(cls.workdir.name)  # the library writes its debug log here
-        cls.analyzer = morvexa.Analyzer(MODEL_DIR)
+        cls.a = morvexa.Analyzer()
 
-    @classmethod
-    def tearDownClass(cls):
-        cls.analyzer.close()
-        os.chdir(cls.saved_cwd)
-        cls.workdir.cleanup()
+    def test_cut_tag_and_module_functions_agree(self):
+        words = ["王", "小明", "昨天", "在", "上海", "参观", "了", "新", "开", "的", "科技馆", "。"]
+        self.assertEqual(self.a.lcut(SENTENCE), words)
+        self.assertEqual(list(self.a.cut(SENTENCE)), words)
+        self.assertEqual(morvexa.lcut(SENTENCE), words)
+        self.assertEqual(list(morvexa.cut(SENTENCE)), words)
+        tagged = self.a.tag(SENTENCE)
+        self.assertEqual([w for w, _ in tagged], words)
+        self.assertEqual([t for w, t in tagged if w in ("王", "小明", "上海", "的", "。")],
+                         ["nr", "nr", "ns", "ude1", "wj"])
+        self.assertEqual(morvexa.tag(SENTENCE), tagged)
 
-    def test_cut_and_tag_cover_the_text(self):
-        for text in SENTENCES:
-            with self.subTest(text=text):
-                words = self.analyzer.cut(text)
-                tagged = self.analyzer.tag(text)
-                self.assertEqual("".join(words), text)
-                self.assertEqual([w for w, _ in tagged], words)
-                self.assertTrue(all(words))
-                for word, tag in tagged:
-                    if word.strip("\r\n"):
-                        self.assertRegex(tag, r"^[A-Za-z][A-Za-z0-9]*$", word)
-                    else:
-                        self.assertEqual(tag, "", repr(word))
-                # Not just characters: the model joins some of them into words.
-                self.assertLess(len(words), len(text))
-
-    def test_string_and_records_agree_on_words_and_tags(self):
-        for text in SENTENCES:
-            with self.subTest(text=text):
-                from_string = [(w, t) for w, t in self.analyzer.tag(text) if w.strip("\r\n")]
-                from_records = [(t.word, t.tag) for t in self.analyzer.tokens(text)]
-                self.assertEqual(from_string, from_records)
-
-    def test_token_offsets_are_character_offsets(self):
-        text = "我们😀学习Python，é也行。\n明天见"
-        tokens = self.analyzer.tokens(text)
-        position = 0
-        for token in tokens:
-            self.assertEqual(text[token.start:token.end], token.word)
-            self.assertTrue(text[position:token.start].strip("\r\n") == "", "gap before %r" % (token,))
-            self.assertIn(token.kind, (0, 1, 2))
-            position = token.end
-        self.assertEqual(position, len(text))
-        self.assertIn("😀", [t.word for t in tokens])
-
-    def test_tag_sets_rename_the_same_tags(self):
-        maps = {"fine": _read_map("MORVEXA.map"), "first": _read_map("MORVEXA_First.map"),
-                "pku": _read_map("PKU.map"), "pku-first": _read_map("PKU_First.map")}
-        text = SENTENCES[0] + SENTENCES[1]
-        fine = self.analyzer.tag(text, "fine")
-        codes = [maps["fine"].index(tag) for _, tag in fine]
-        for tagset, names in maps.items():
+    def test_tag_sets(self):
+        cases = [("fine", "rr"), ("pku", "r"), ("first", "r"), ("pku-first", "r")]
+        for tagset, pronoun in cases:
             with self.subTest(tagset=tagset):
-                got = self.analyzer.tag(text, tagset)
-                self.assertEqual(got, [(w, names[c]) for (w, _), c in zip(fine, codes)])
-                self.assertEqual([t.tag for t in self.analyzer.tokens(text, tagset)], [names[c] for c in codes])
-        self.assertNotEqual(self.analyzer.tag(text, "pku-first"), fine)
-        # Choosing a tag set for one call leaves the next call's default alone.
-        self.assertEqual(self.analyzer.tag(text), fine)
-        with self.assertRaises(ValueError):
-            self.analyzer.tag(text, "coarse")
+                self.assertEqual(morvexa.Analyzer(tagset=tagset).tag("我们看书")[0], ("我们", pronoun))
 
-    def test_keywords_are_distinct_words_heaviest_first(self):
-        text = "电脑很便宜。我买了一台电脑，他也买了一台电脑，电脑真好用。"
-        keywords = self.analyzer.keywords(text, top=None)
-        words = [k.word for k in keywords]
-        self.assertEqual(words[0], "电脑")
-        self.assertEqual(len(words), len(set(words)))
-        self.assertTrue(all(word in text for word in words))
-        weights = [k.weight for k in keywords]
+    def test_tokenize_offsets_are_characters_and_cover_the_text(self):
+        text = "我们 去😀看书，Hello world！"
+        spans = self.a.tokenize(text)
+        self.assertTrue(covers(text, spans), spans)
+        self.assertIn((" ", 2, 3), spans)
+        self.assertIn(("😀", 4, 5), spans)
+        self.assertEqual(list(morvexa.tokenize(text)), spans)
+        # cut leaves white space out, tokenize keeps it.
+        self.assertEqual(self.a.lcut(text), [w for w, _, _ in spans if not w.isspace()])
+
+    def test_search_mode_adds_parts_with_their_offsets(self):
+        text = "他说中华人民共和国成立了"
+        spans = self.a.tokenize(text, mode="search")
+        for word, start, end in spans:
+            self.assertEqual(text[start:end], word)
+        words = [w for w, _, _ in spans]
+        self.assertIn("中华人民共和国", words)
+        for part in ("中华", "人民", "共和国"):
+            self.assertIn(part, words)
+        self.assertEqual(spans, sorted(spans, key=lambda s: (s[1], s[2])))
+        self.assertEqual(morvexa.lcut_for_search(text), [w for w in words if not w.isspace()])
+        self.assertEqual(morvexa.lcut(text, cut_all=True), morvexa.lcut_for_search(text))
+
+    def test_tokens_carry_tag_kind_and_byte_offsets(self):
+        text = "我们 去😀看书。"
+        tokens = self.a.tokens(text)
+        data = text.encode("utf-8")
+        for t in tokens:
+            self.assertEqual(text[t.start:t.end], t.word)
+            self.assertEqual(data[t.byte_start:t.byte_end].decode("utf-8"), t.word)
+        kinds = {t.word: (t.kind, t.tag) for t in tokens}
+        self.assertEqual(kinds[" "][0], "whitespace")
+        self.assertEqual(kinds["😀"], ("symbol", "x"))
+        self.assertEqual(kinds["。"][0], "punctuation")
+        self.assertEqual(kinds["我们"][0], "word")
+
+    def test_bytes_are_read_as_utf8(self):
+        self.assertEqual(self.a.lcut(SENTENCE.encode("utf-8")), self.a.lcut(SENTENCE))
+
+
+class KeywordTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.a = morvexa.Analyzer()
+
+    def test_tfidf_leaves_out_stop_classes_and_sorts_by_weight(self):
+        found = self.a.keywords(NEWS, top_k=None, with_weight=True)
+        words = [w for w, _ in found]
+        self.assertTrue(found)
+        weights = [weight for _, weight in found]
         self.assertEqual(weights, sorted(weights, reverse=True))
-        self.assertEqual(self.analyzer.keywords(text, top=2), keywords[:2])
-        self.assertEqual(self.analyzer.keywords(text, top=0), [])
+        tags = dict(self.a.tag(NEWS))
+        for word in words:
+            self.assertGreater(len(word), 1, word)
+            self.assertNotIn(tags[word], ("wd", "wj", "ude1", "rr", "m", "p", "c", "cc"), word)
+        for excluded in ("的", "，", "我们", "三", "他", "和"):
+            self.assertNotIn(excluded, words)
+        # A rare word outweighs a frequent one of the same count.
+        self.assertLess(words.index("奥尔布赖特"), words.index("今天"))
+        self.assertEqual(self.a.keywords(NEWS, top_k=3), words[:3])
+        self.assertEqual(morvexa.analyse.extract_tags(NEWS, topK=3), words[:3])
 
-    def test_fingerprint_follows_the_text(self):
-        first = self.analyzer.fingerprint(SENTENCES[0])
-        self.assertEqual(self.analyzer.fingerprint(SENTENCES[0]), first)
-        self.assertNotEqual(self.analyzer.fingerprint(SENTENCES[1]), first)
-        self.assertTrue(-2**31 <= first < 2**31)
-        self.assertNotEqual(first, 0)
+    def test_allow_pos_filters_before_top_k(self):
+        nouns = self.a.keywords(NEWS, top_k=2, allow_pos=("n",))
+        self.assertEqual(len(nouns), 2)
+        tags = dict(self.a.tag(NEWS))
+        self.assertTrue(all(tags[w] == "n" for w in nouns), nouns)
 
-    def test_user_word_takes_effect_until_deleted(self):
-        text = "我们喜欢蓝莓果酱配面包。"
-        word = "蓝莓果酱配"
-        self.assertNotIn(word, self.analyzer.cut(text))
-        self.analyzer.add_user_word(word, "nz")
+    def test_counts_method_weighs_differently(self):
+        counts = self.a.keywords(NEWS, top_k=None, with_weight=True, method="counts")
+        self.assertTrue(all(float(w).is_integer() for _, w in counts))
+        self.assertNotEqual(counts, self.a.keywords(NEWS, top_k=None, with_weight=True))
+
+
+class UserWordTest(unittest.TestCase):
+    def setUp(self):
+        self.a = morvexa.Analyzer()
+
+    def tearDown(self):
+        for word in ("蓝莓果酱", "云计算平台", "量子纠缠态"):
+            self.a.del_word(word)
+
+    def test_jieba_format_from_a_file_object_and_a_path(self):
+        text = "我爱吃蓝莓果酱，也用云计算平台"
+        self.assertNotIn("蓝莓果酱", self.a.lcut(text))
+        self.assertEqual(morvexa.load_userdict(io.StringIO("蓝莓果酱 3 nz\n云计算平台\n")), 2)
+        self.assertIn(("蓝莓果酱", "nz"), self.a.tag(text))   # shared by every Analyzer of the model
+        self.assertIn(("云计算平台", "n"), self.a.tag(text))
+        with tempfile.NamedTemporaryFile("w", suffix=".txt", encoding="utf-8", delete=False) as f:
+            f.write("量子纠缠态 5\n")
         try:
-            self.assertIn(word, self.analyzer.cut(text))
-            self.assertIn((word, "nz"), self.analyzer.tag(text))
-            token = [t for t in self.analyzer.tokens(text) if t.word == word]
-            self.assertEqual([(t.tag, t.kind) for t in token], [("nz", 1)])
+            self.assertEqual(self.a.load_userdict(f.name), 1)
         finally:
-            removed = self.analyzer.delete_user_word(word)
-        self.assertGreaterEqual(removed, 0)
-        self.assertNotIn(word, self.analyzer.cut(text))
-        self.assertEqual(self.analyzer.delete_user_word(word), -1)
-        self.assertEqual(self.analyzer.delete_user_word("😀"), -1)
+            os.unlink(f.name)
+        self.assertIn("量子纠缠态", self.a.lcut("研究量子纠缠态"))
 
-    def test_user_word_arguments_are_checked(self):
-        for word, tag in [("", "n"), ("蓝 莓", "n"), ("蓝莓", "toolongtag"), ("蓝莓", ""), ("😀", "n"), ("蓝莓", "n z")]:
-            with self.subTest(word=word, tag=tag):
-                with self.assertRaises(ValueError):
-                    self.analyzer.add_user_word(word, tag)
+    def test_add_and_delete(self):
+        self.a.add_word("蓝莓果酱", freq=10, tag="nz")
+        self.assertIn(("蓝莓果酱", "nz"), morvexa.tag("蓝莓果酱很甜"))
+        self.assertTrue(morvexa.del_word("蓝莓果酱"))
+        self.assertFalse(morvexa.del_word("蓝莓果酱"))
+        self.assertNotIn("蓝莓果酱", self.a.lcut("蓝莓果酱很甜"))
 
-    def test_characters_gbk_lacks_do_not_raise(self):
-        text = "今天天气😀很好\U0001F680，€和\x00也在。"
-        words = self.analyzer.cut(text)
-        self.assertEqual("".join(words), text)
-        self.assertIn("😀", words)
-        self.assertEqual([w for w, _ in self.analyzer.tag(text)], words)
-        self.analyzer.keywords(text)
-        self.analyzer.fingerprint(text)
+    def test_malformed_lines_are_named(self):
+        with self.assertRaisesRegex(ValueError, "line 2"):
+            self.a.load_userdict(io.BytesIO("蓝莓果酱 3 nz\n云计算平台 x y z\n".encode("utf-8")))
 
-    def test_empty_text(self):
-        self.assertEqual(self.analyzer.cut(""), [])
-        self.assertEqual(self.analyzer.tag(""), [])
-        self.assertEqual(self.analyzer.tokens(""), [])
-        self.assertEqual(self.analyzer.keywords(""), [])
-        self.assertEqual(self.analyzer.fingerprint(""), 0)
 
-    def test_non_str_text_is_refused(self):
-        with self.assertRaises(TypeError):
-            self.analyzer.cut(b"bytes")
+class ErrorTest(unittest.TestCase):
+    def test_errors(self):
+        with tempfile.TemporaryDirectory() as empty:
+            with self.assertRaises(morvexa.ModelError):
+                morvexa.Analyzer(model=empty)
+        self.assertTrue(issubclass(morvexa.ModelError, morvexa.MorvexaError))
+        a = morvexa.Analyzer()
+        cases = [
+            (ValueError, lambda: morvexa.Analyzer(tagset="coarse")),
+            (TypeError, lambda: morvexa.Analyzer(tagset=2)),
+            (TypeError, lambda: a.lcut(123)),
+            (TypeError, lambda: a.tag(None)),
+            (ValueError, lambda: a.tokenize("书", mode="all")),
+            (ValueError, lambda: a.keywords("书", method="bm25")),
+            (ValueError, lambda: a.keywords("书", top_k=-1)),
+            (TypeError, lambda: a.add_word(5)),
+            (morvexa.MorvexaError, lambda: a.add_word("有 空格")),
+            (morvexa.MorvexaError, lambda: a.load_userdict("/nonexistent/dict.txt")),
+        ]
+        for error, call in cases:
+            with self.subTest(error=error):
+                self.assertRaises(error, call)
 
-    def test_threads_share_the_engine_safely(self):
-        expected = {text: self.analyzer.tag(text) for text in SENTENCES}
-        failures = []
 
-        def work():
-            with morvexa.Analyzer(MODEL_DIR) as own:
-                for _ in range(20):
-                    for text in SENTENCES:
-                        if own.tag(text) != expected[text]:
-                            failures.append(text)
+class ThreadTest(unittest.TestCase):
+    def test_threads_with_one_analyzer_each_equal_one_thread(self):
+        lines = [NEWS[i:] + SENTENCE[: i % len(SENTENCE)] for i in range(0, len(NEWS), 3)] * 4
+        expected = [morvexa.Analyzer().tag(line) for line in lines]
+        results = [None] * 4
 
-        threads = [threading.Thread(target=work) for _ in range(4)]
+        def work(slot):
+            analyzer = morvexa.Analyzer()
+            results[slot] = [analyzer.tag(line) for line in lines]
+
+        threads = [threading.Thread(target=work, args=(i,)) for i in range(4)]
         for t in threads:
             t.start()
         for t in threads:
             t.join()
-        self.assertEqual(failures, [])
+        for result in results:
+            self.assertEqual(result, expected)
 
 
-class LifecycleTest(unittest.TestCase):
-    """Each case runs in its own interpreter, since the engine is process-wide."""
+class CommandLineTest(unittest.TestCase):
+    def run_module(self, args, stdin):
+        return subprocess.run([sys.executable, "-m", "morvexa"] + args, input=stdin.encode("utf-8"),
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=False)
 
-    def setUp(self):
-        self.workdir = tempfile.TemporaryDirectory()
-        self.addCleanup(self.workdir.cleanup)
-
-    def run_code(self, code, extra_env=None):
-        return _python(code, self.workdir.name, extra_env)
-
-    def test_bad_model_directories_raise(self):
-        empty = os.path.join(self.workdir.name, "empty")
-        os.mkdir(empty)
-        broken = os.path.join(self.workdir.name, "broken")
-        os.mkdir(broken)
-        with open(os.path.join(MODEL_DIR, "Configure.xml"), encoding="utf-8") as src, \
-                open(os.path.join(broken, "Configure.xml"), "w", encoding="utf-8") as dst:
-            dst.write(src.read())  # names the Data directory, which is missing
-        cases = [(empty, "has no Configure.xml"), (broken, "Data does not exist"),
-                 (os.path.join(self.workdir.name, "missing"), "has no Configure.xml")]
-        for model, reason in cases:
-            with self.subTest(model=model):
-                done = self.run_code("""
-                    import morvexa
-                    try:
-                        morvexa.Analyzer(%r)
-                    except morvexa.MorvexaError as err:
-                        print("ERROR", err)
-                    else:
-                        print("LOADED")
-                    # The engine stays usable after a failed load.
-                    with morvexa.Analyzer(%r) as a:
-                        print("WORDS", len(a.cut("我们去看书")))
-                    """ % (model, MODEL_DIR))
-                self.assertEqual(done.returncode, 0, done.stderr)
-                self.assertIn("ERROR", done.stdout)
-                self.assertIn(model, done.stdout)
-                self.assertIn(reason, done.stdout)
-                self.assertRegex(done.stdout, r"WORDS [1-9]")
-
-    def test_bad_library_raises(self):
-        done = self.run_code("""
-            import morvexa
-            try:
-                morvexa.Analyzer(library="/nonexistent/libmorvexa.so")
-            except morvexa.MorvexaError as err:
-                print("ERROR", err)
-            """)
+    def test_text_json_and_no_tags(self):
+        done = self.run_module([], "我们 去看书\n\n王小明\n")
         self.assertEqual(done.returncode, 0, done.stderr)
-        self.assertIn("ERROR cannot load the Morvexa library /nonexistent/libmorvexa.so", done.stdout)
+        self.assertEqual(done.stdout.decode("utf-8"), "我们/rr  /wsp 去/v 看/v 书/n\n\n王/nr 小明/nr\n")
+        untagged = self.run_module(["--no-tags", "--tagset", "pku"], "我们去看书\n")
+        self.assertEqual(untagged.stdout.decode("utf-8"), "我们 去 看 书\n")
+        record = json.loads(self.run_module(["-f", "json", "--mode", "search"], "共和国\n").stdout)
+        self.assertEqual(record["text"], "共和国")
+        for w in record["words"]:
+            self.assertEqual(record["text"][w["start"]:w["end"]], w["word"])
+        self.assertIn("共和", [w["word"] for w in record["words"]])
+        self.assertNotEqual(self.run_module(["--tagset", "coarse"], "").returncode, 0)
 
-    def test_analyzers_share_one_engine(self):
-        done = self.run_code("""
-            import morvexa, os
-            a = morvexa.Analyzer(%r)
-            b = morvexa.Analyzer(%r)
-            words = a.cut("我们去看书")
-            try:
-                morvexa.Analyzer(os.getcwd())
-            except morvexa.MorvexaError as err:
-                print("OTHER MODEL REFUSED")
-            a.close(); a.close()
-            print("B AFTER A CLOSED", b.cut("我们去看书") == words)
-            try:
-                a.cut("我们")
-            except morvexa.MorvexaError:
-                print("CLOSED REFUSED")
-            b.close()
-            with morvexa.Analyzer(%r) as c:
-                print("REOPENED", c.cut("我们去看书") == words)
-            print("CLOSED", c.closed)
-            """ % (MODEL_DIR, MODEL_DIR, MODEL_DIR))
-        self.assertEqual(done.returncode, 0, done.stderr)
-        self.assertEqual(done.stdout.split("\n"), ["OTHER MODEL REFUSED", "B AFTER A CLOSED True", "CLOSED REFUSED",
-                                                   "REOPENED True", "CLOSED True", ""])
+    def test_same_as_the_program(self):
+        program = os.environ.get("MORVEXA_PROGRAM")
+        if not program:
+            self.skipTest("no morvexa program given")
+        text = "%s Hello world\n\n%s\n" % (SENTENCE, NEWS)
+        expected = subprocess.run([program, "analyze", "--model", morvexa.DEFAULT_MODEL], input=text.encode(),
+                                  stdout=subprocess.PIPE, check=True).stdout
+        self.assertEqual(self.run_module([], text).stdout, expected)
 
-    def test_command_line(self):
-        env = dict(os.environ, PYTHONPATH=_PACKAGE_DIR, MORVEXA_MODEL=MODEL_DIR)
-        text = "我们去图书馆看书"
-        done = subprocess.run([sys.executable, "-m", "morvexa", text], cwd=self.workdir.name, env=env,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120, universal_newlines=True)
-        self.assertEqual(done.returncode, 0, done.stderr)
-        pairs = [item.rsplit("/", 1) for item in done.stdout.split()]
-        self.assertEqual("".join(word for word, _ in pairs), text)
-        self.assertTrue(all(tag for _, tag in pairs))
 
-        env["MORVEXA_MODEL"] = self.workdir.name
-        done = subprocess.run([sys.executable, "-m", "morvexa", text], cwd=self.workdir.name, env=env,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120, universal_newlines=True)
-        self.assertEqual(done.returncode, 1)
-        self.assertIn("not a Morvexa model directory", done.stderr)
+class DaskExampleTest(unittest.TestCase):
+    def test_local_cluster_of_two_processes_keeps_input_order(self):
+        if not SOURCE_TREE:
+            self.skipTest("MORVEXA_SOURCE_TREE not set")
+        example = os.path.join(SOURCE_TREE, "examples", "dask_segment.py")
+        lines = ["%d：%s" % (i, NEWS if i % 3 else SENTENCE) for i in range(60)] + ["", " 空格 "]
+        with tempfile.TemporaryDirectory() as work:
+            source = os.path.join(work, "in.txt")
+            target = os.path.join(work, "out.txt")
+            with open(source, "w", encoding="utf-8") as f:
+                f.write("\n".join(lines) + "\n")
+            done = subprocess.run([sys.executable, example, source, target, "--workers", "2",
+                                   "--lines-per-partition", "7"], stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, check=False, timeout=600)
+            self.assertEqual(done.returncode, 0, done.stderr.decode("utf-8", "replace")[-2000:])
+            with open(target, "rb") as f:
+                produced = f.read()
+            program = os.environ.get("MORVEXA_PROGRAM")
+            if program:
+                expected = subprocess.run([program, "analyze", "--model", morvexa.DEFAULT_MODEL, source],
+                                          stdout=subprocess.PIPE, check=True).stdout
+            else:
+                expected = subprocess.run([sys.executable, "-m", "morvexa", source],
+                                                     stdout=subprocess.PIPE, check=True).stdout
+            self.assertEqual(produced, expected)
 
 
 if __name__ == "__main__":

@@ -329,7 +329,8 @@ TEST(TrainModelTest, ReportsEachStageToTheGivenStream) {
     std::string error;
     ASSERT_TRUE(TrainModel(corpus, dir.path, 1, 31, options, &summary, &error)) << error;
     EXPECT_EQ(progress.str(), "vocabulary: " + std::to_string(summary.dictionaryWords) +
-                                  " words\ncounted: 1 paragraphs, 1 sentences\nfiles written to " +
+                                  " words\ncounted: 1 paragraphs, 1 sentences\n"
+                                  "document frequencies: 3 words in 1 articles\nfiles written to " +
                                   dir.path + "\n");
 }
 

@@ -1,224 +1,219 @@
-"""Python binding of Morvexa, Chinese word segmentation and part-of-speech
-tagging, over libmorvexa.so through ctypes.
+"""Morvexa: Chinese word segmentation, part-of-speech tagging and keywords.
 
     import morvexa
-    with morvexa.Analyzer() as analyzer:
-        analyzer.tag("我们今天去图书馆看书")
+    morvexa.lcut("我们今天去图书馆看书。")        # jieba's names, on a default Analyzer
+    a = morvexa.Analyzer(tagset="pku")          # an engine of its own: one per thread
+    a.tag("我们去看书")                          # [('我们', 'r'), ('去', 'v'), ...]
 
-Texts are str in and out; the engine works on GBK, and a character GBK lacks
-is analysed as '?' but comes back as itself. Offsets are character offsets
-into the str that was analysed.
-
-The library keeps one engine per process: every Analyzer shares it (and its
-model, tag set and user dictionary), and calls are serialised by a lock, so
-Analyzers may be used from several threads but analyse one at a time.
+Texts are str. Offsets count characters of the str, as jieba's tokenize does.
+Each Analyzer has its own engine and releases the GIL while it analyses, so
+threads with one Analyzer each run at once. User words belong to the model
+directory: every Analyzer of that model sees them.
 """
 
 import collections
-import ctypes
+import os
+import tempfile
+import threading
 
-from ._errors import MorvexaError
-from ._native import ENGINE, WordResult, default_library, default_model_dir
-from ._text import GbkText, parse_result
+from . import _morvexa
+from ._morvexa import ModelError, MorvexaError, TextError
 
-__all__ = ["Analyzer", "Token", "Keyword", "MorvexaError", "TAGSETS"]
+__all__ = [
+    "Analyzer", "Token", "Keyword", "MorvexaError", "ModelError", "TextError", "TAGSETS",
+    "DEFAULT_MODEL", "cut", "lcut", "cut_for_search", "lcut_for_search", "tokenize", "tag",
+    "load_userdict", "add_word", "del_word", "keywords",
+]
 
-# Tag set names and their numbers in the library.
-TAGSETS = {"fine": 0, "first": 1, "pku": 2, "pku-first": 3}
+# The shipped model, carried in the package.
+DEFAULT_MODEL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "model")
+TAGSETS = ("fine", "first", "pku", "pku-first")
+MODES = ("default", "search")
 
-# One analysed word. start and end are character offsets (text[start:end] ==
-# word); kind: 0 ordinary, 1 user-dictionary word, 2 marked word (a
-# recognised person name or a field-dictionary word).
-Token = collections.namedtuple("Token", "word tag start end kind")
-
-# One keyword: its text, its tag and its weight (heaviest first).
+# One token: text[start:end] == word (character offsets); tag in the
+# analyser's tag set; kind one of word, unknown, name, user, number,
+# punctuation, whitespace, symbol; byte_start, byte_end in the UTF-8 text.
+Token = collections.namedtuple("Token", "word tag kind start end byte_start byte_end")
 Keyword = collections.namedtuple("Keyword", "word tag weight")
 
-_MAX_TAG_BYTES = 7
+
+def _text(text):
+    if isinstance(text, (bytes, bytearray)):
+        return bytes(text).decode("utf-8")
+    if not isinstance(text, str):
+        raise TypeError("text must be str, not %s" % type(text).__name__)
+    return text
 
 
-def _tagset_number(tagset):
-    try:
-        return TAGSETS[tagset]
-    except (KeyError, TypeError):
-        raise ValueError("unknown tag set %r; choose one of %s" % (tagset, ", ".join(TAGSETS))) from None
+def _choice(value, allowed, what):
+    if not isinstance(value, str):
+        raise TypeError("%s must be str, not %s" % (what, type(value).__name__))
+    if value not in allowed:
+        raise ValueError("unknown %s %r: choose one of %s" % (what, value, ", ".join(allowed)))
+    return value
 
 
 class Analyzer:
-    """A handle on the process-wide Morvexa engine.
+    """One engine over a model directory (default: the shipped model).
 
-    model_dir: the base directory holding Configure.xml (default: the
-    MORVEXA_MODEL environment variable, else the data/ directory of the
-    source tree). library: the path of libmorvexa.so (default: MORVEXA_LIBRARY,
-    else build*/libmorvexa.so of the source tree, else the system search path).
-    quiet: silence the lines the library prints on standard output while it
-    initialises.
+    tagset: "fine" (the model's own tags), "first", "pku" or "pku-first".
+    Raises ModelError when the model cannot be loaded."""
 
-    The first Analyzer initialises the engine; the last one to close shuts it
-    down. While one is open, others must use the same model directory. The
-    library writes MORVEXA_Debug.log into the current directory during
-    initialisation. Raises MorvexaError when the library or the model cannot
-    be loaded.
-    """
-
-    def __init__(self, model_dir=None, library=None, quiet=True):
-        with ENGINE.lock:
-            ENGINE.acquire(model_dir if model_dir is not None else default_model_dir(), library, quiet)
-        self._open = True
-
-    # -- lifecycle -------------------------------------------------------
-
-    def close(self):
-        """Releases this handle; the engine shuts down with the last one.
-        Calling it again does nothing."""
-        with ENGINE.lock:
-            if self._open:
-                self._open = False
-                ENGINE.release()
-
-    @property
-    def closed(self):
-        return not self._open
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
-        return False
+    def __init__(self, model=None, tagset="fine"):
+        model = DEFAULT_MODEL if model is None else os.fspath(model)
+        self.tagset = _choice(tagset, TAGSETS, "tag set")
+        self._native = _morvexa.Analyzer(model, self.tagset, True)
 
     def __repr__(self):
-        state = "closed" if not self._open else "model=%r" % ENGINE.model_dir
-        return "<morvexa.Analyzer %s>" % state
+        return "<morvexa.Analyzer model=%r tagset=%r>" % (self._native.directory, self.tagset)
 
-    def _lib(self):
-        """The library; the caller holds ENGINE.lock."""
-        if not self._open:
-            raise MorvexaError("this Analyzer is closed")
-        return ENGINE.lib
+    @property
+    def model(self):
+        """The canonical path of the model directory."""
+        return self._native.directory
 
     # -- analysis --------------------------------------------------------
 
-    def _words(self, text, tagged, tagset):
-        source = GbkText(text)
-        with ENGINE.lock:
-            lib = self._lib()
-            lib.MORVEXA_SetPOSmap(_tagset_number(tagset))
-            result = lib.MORVEXA_ParagraphProcess(source.data, 1 if tagged else 0)
-        if result is None:
-            raise MorvexaError("the Morvexa engine is not initialised")
-        spans = parse_result(result, source.data, tagged)
-        if spans is None:
-            raise MorvexaError("cannot match the engine's result to the text: %r" % result[:200])
-        words = []
-        for start, end, tag in spans:
-            begin, finish = source.char_span(start, end - start)
-            words.append((source.text[begin:finish], tag))
-        return words
+    def lcut(self, text, mode="default"):
+        """The words of `text` (white space left out) as a list."""
+        return self._native.cut(_text(text), _choice(mode, MODES, "mode"))
 
-    def cut(self, text):
-        """The words of `text` in order; joined they give the text back
-        (line breaks are words of their own)."""
-        return [word for word, _ in self._words(text, False, "fine")]
+    def cut(self, text, mode="default"):
+        """The words of `text` (white space left out), one by one."""
+        return iter(self.lcut(text, mode))
 
-    def tag(self, text, tagset="fine"):
-        """(word, tag) pairs of `text`, with tags of the tag set `tagset`
-        ("fine", "first", "pku" or "pku-first"). A line break has tag ''."""
-        return self._words(text, True, tagset)
+    def tag(self, text):
+        """(word, tag) pairs of `text`, white space left out."""
+        return self._native.tag(_text(text))
 
-    def _records(self, lib, source):
-        """Analyses `source` into records; the caller holds ENGINE.lock. The
-        records stay the library's until its next record analysis."""
-        count = ctypes.c_int(0)
-        records = lib.MORVEXA_ParagraphProcessA(source.data, ctypes.byref(count))
-        if not records and count.value != 0:
-            raise MorvexaError("the Morvexa engine is not initialised")
-        return records, count.value
+    def tokens(self, text, mode="default"):
+        """Every token of `text`, white space included, as Tokens: joined in
+        default mode they give the text back. Search mode adds the
+        dictionary parts of long words (ordered by start, then length)."""
+        return [Token(*t) for t in self._native.tokens(_text(text), _choice(mode, MODES, "mode"))]
 
-    def tokens(self, text, tagset="fine"):
-        """The words of `text` as Tokens with character offsets. Line breaks
-        that end a sentence give no token."""
-        source = GbkText(text)
-        with ENGINE.lock:
-            lib = self._lib()
-            lib.MORVEXA_SetPOSmap(_tagset_number(tagset))
-            records, count = self._records(lib, source)
-            raw = [(r.start, r.length, r.tag, r.kind) for r in records[:count]]
-        tokens = []
-        for start, length, tag, kind in raw:
-            begin, end = source.char_span(start, length)
-            tokens.append(Token(text[begin:end], tag.decode("ascii", "replace"), begin, end, kind))
-        return tokens
+    def tokenize(self, text, mode="default"):
+        """(word, start, end) of every token, as jieba's tokenize."""
+        return [(t[0], t[3], t[4]) for t in self._native.tokens(_text(text), _choice(mode, MODES, "mode"))]
 
-    def _keywords(self, lib, source):
-        """Analyses `source` and returns its keyword records, heaviest first;
-        the caller holds ENGINE.lock."""
-        lib.MORVEXA_SetPOSmap(TAGSETS["fine"])
-        _, count = self._records(lib, source)
-        if count == 0:
-            return []
-        keywords = (WordResult * count)()
-        written = ctypes.c_int(0)
-        if not lib.MORVEXA_KeyWord(keywords, ctypes.byref(written)):
-            raise MorvexaError("keyword extraction failed")
-        return keywords[:max(0, min(written.value, count))]
+    def keywords(self, text, top_k=20, with_weight=False, allow_pos=None, method="tfidf"):
+        """The top_k heaviest distinct words of `text` (all when top_k is
+        None): words, or (word, weight) pairs with with_weight. allow_pos:
+        tags (of the analyser's tag set) a keyword must have. method "tfidf"
+        (term frequency x inverse document frequency in the training corpus)
+        or "counts" (the engine's count weights)."""
+        if top_k is not None and (not isinstance(top_k, int) or isinstance(top_k, bool) or top_k < 0):
+            raise ValueError("top_k must be a non-negative int or None")
+        found = self._native.keywords(_text(text), _choice(method, ("tfidf", "counts"), "method"))
+        if allow_pos is not None:
+            if isinstance(allow_pos, str):
+                allow_pos = (allow_pos,)
+            allowed = frozenset(allow_pos)
+            found = [k for k in found if k[1] in allowed]
+        if top_k is not None:
+            found = found[:top_k]
+        if with_weight:
+            return [(word, weight) for word, _, weight in found]
+        return [word for word, _, _ in found]
 
-    def keywords(self, text, top=10):
-        """The `top` heaviest distinct words of `text` (all when top is None)
-        as Keywords (word, tag, weight), heaviest first."""
-        if top is not None and top < 0:
-            raise ValueError("top must not be negative")
-        source = GbkText(text)
-        with ENGINE.lock:
-            records = self._keywords(self._lib(), source)
-            raw = [(r.start, r.length, r.tag, r.weight) for r in records[:top]]
-        result = []
-        for start, length, tag, weight in raw:
-            begin, end = source.char_span(start, length)
-            result.append(Keyword(text[begin:end], tag.decode("ascii", "replace"), weight))
-        return result
+    # -- user words (shared by every Analyzer of the model) ---------------
 
-    def fingerprint(self, text):
-        """A signed 32-bit fingerprint of `text` computed from its keywords;
-        0 for a text without words."""
-        source = GbkText(text)
-        with ENGINE.lock:
-            lib = self._lib()
-            lib.MORVEXA_SetPOSmap(TAGSETS["fine"])
-            self._records(lib, source)
-            return int(lib.MORVEXA_FingerPrint())
-
-    # -- user dictionary -------------------------------------------------
-
-    def add_user_word(self, word, tag="n"):
-        """Adds `word` with `tag` to the user dictionary of the process (kept
-        in memory; the model's files are not changed). Raises ValueError for
-        an empty word, one holding white space or a character GBK lacks, or
-        a tag longer than 7 bytes."""
-        if not isinstance(word, str) or not word or any(c.isspace() for c in word) or "\x00" in word:
-            raise ValueError("a user word must be a non-empty str without white space")
-        if not isinstance(tag, str) or not tag or not tag.isascii() or any(c.isspace() or c == "\x00" for c in tag):
-            raise ValueError("a user word's tag must be a non-empty ASCII str without white space")
-        if len(tag) > _MAX_TAG_BYTES:
-            raise ValueError("a user word's tag holds at most %d characters" % _MAX_TAG_BYTES)
-        try:
-            encoded = word.encode("gbk")
-        except UnicodeEncodeError:
-            raise ValueError("the user word %r holds a character GBK lacks" % word) from None
-        with ENGINE.lock:
-            if not self._lib().MORVEXA_AddUserWord(encoded + b" " + tag.encode("ascii")):
-                raise MorvexaError("the user word %r was not added" % word)
-
-    def delete_user_word(self, word):
-        """Removes `word` from the user dictionary; returns its user word id,
-        or -1 when it is not a user word."""
+    def add_word(self, word, freq=None, tag=None):
+        """Adds a user word (in memory). freq is accepted for jieba's sake
+        and not used; tag defaults to "n". Raises MorvexaError for an empty
+        word, one with white space or a character the model cannot read."""
         if not isinstance(word, str):
             raise TypeError("word must be str, not %s" % type(word).__name__)
-        try:
-            encoded = word.encode("gbk")
-        except UnicodeEncodeError:
-            return -1  # never added: add_user_word refuses such words
-        if not encoded or b"\x00" in encoded:
-            return -1
-        with ENGINE.lock:
-            return int(self._lib().MORVEXA_DelUsrWord(encoded))
+        if freq is not None and (not isinstance(freq, int) or freq < 0):
+            raise ValueError("freq must be a non-negative int or None")
+        if tag is not None and not isinstance(tag, str):
+            raise TypeError("tag must be str or None, not %s" % type(tag).__name__)
+        self._native.add_word(word, tag or "n")
+
+    def del_word(self, word):
+        """Removes a user word; False when it was none."""
+        if not isinstance(word, str):
+            raise TypeError("word must be str, not %s" % type(word).__name__)
+        return self._native.del_word(word)
+
+    def load_userdict(self, f):
+        """Adds the words of a file of lines "word [freq] [tag]" (UTF-8),
+        given as a path or an open file (text or binary). Returns the number
+        of words taken in; raises ValueError naming the malformed lines."""
+        if isinstance(f, (str, bytes, os.PathLike)):
+            taken, problems = self._native.load_userdict(os.fsdecode(f))
+        else:
+            content = f.read()
+            if isinstance(content, str):
+                content = content.encode("utf-8")
+            with tempfile.NamedTemporaryFile(suffix=".dict") as copy:
+                copy.write(content)
+                copy.flush()
+                taken, problems = self._native.load_userdict(copy.name)
+        if problems:
+            raise ValueError("user dictionary: %s (%d words taken in)" % ("; ".join(problems), taken))
+        return taken
+
+
+# -- jieba's module-level functions on one default Analyzer ---------------
+
+_default = None
+_default_lock = threading.Lock()
+
+
+def default_analyzer():
+    """The Analyzer of the module-level functions (shipped model, fine tags),
+    made on first use. Share it between threads only with your own lock."""
+    global _default
+    with _default_lock:
+        if _default is None:
+            _default = Analyzer()
+        return _default
+
+
+def cut(sentence, cut_all=False, HMM=True):
+    """The words of `sentence` one by one (cut_all and HMM accepted for
+    jieba's sake; cut_all=True is search mode)."""
+    return default_analyzer().cut(sentence, "search" if cut_all else "default")
+
+
+def lcut(sentence, cut_all=False, HMM=True):
+    return list(cut(sentence, cut_all, HMM))
+
+
+def cut_for_search(sentence, HMM=True):
+    """Words and the dictionary parts of long words."""
+    return default_analyzer().cut(sentence, "search")
+
+
+def lcut_for_search(sentence, HMM=True):
+    return list(cut_for_search(sentence, HMM))
+
+
+def tokenize(unicode_sentence, mode="default", HMM=True):
+    """(word, start, end) in characters, white space included."""
+    return iter(default_analyzer().tokenize(unicode_sentence, mode))
+
+
+def tag(sentence):
+    """(word, tag) pairs, as jieba.posseg.lcut gives them."""
+    return default_analyzer().tag(sentence)
+
+
+def keywords(sentence, topK=20, withWeight=False, allowPOS=None, method="tfidf"):
+    return default_analyzer().keywords(sentence, topK, withWeight, allowPOS or None, method)
+
+
+def load_userdict(f):
+    return default_analyzer().load_userdict(f)
+
+
+def add_word(word, freq=None, tag=None):
+    default_analyzer().add_word(word, freq, tag)
+
+
+def del_word(word):
+    return default_analyzer().del_word(word)
+
+
+from . import analyse  # noqa: E402  (jieba.analyse's place)

@@ -1,38 +1,69 @@
-"""python3 -m morvexa [options] [TEXT ...]: prints each text as word/tag.
-
-Without TEXT, analyses standard input line by line."""
+"""python3 -m morvexa [options] [FILE...]: analyses UTF-8 text line by line,
+as the morvexa program does, and prints each result as soon as it is made.
+Reads the FILEs in turn, or standard input (also for "-")."""
 
 import argparse
+import json
 import sys
 
-from . import TAGSETS, Analyzer, MorvexaError
+from . import MODES, TAGSETS, Analyzer, MorvexaError
 
 
-def _format(analyzer, text, args):
-    if args.no_tags:
-        return " ".join(analyzer.cut(text))
-    return " ".join("%s/%s" % (word, tag) if tag else word for word, tag in analyzer.tag(text, args.tagset))
+def format_line(analyzer, line, tags=True, mode="default", output="text"):
+    """One input line (without its line break) in the program's formats:
+    text "word/tag word/tag ..." (every token, white space included) or
+    json {"text", "words": [{"word", "tag", "start", "end"}]}."""
+    tokens = analyzer.tokens(line, mode)
+    if output == "json":
+        words = []
+        for t in tokens:
+            entry = {"word": t.word}
+            if tags:
+                entry["tag"] = t.tag
+            entry["start"] = t.start
+            entry["end"] = t.end
+            words.append(entry)
+        return json.dumps({"text": line, "words": words}, ensure_ascii=False, separators=(",", ":"))
+    if tags:
+        return " ".join("%s/%s" % (t.word, t.tag) for t in tokens)
+    return " ".join(t.word for t in tokens)
+
+
+def _lines(paths):
+    if not paths:
+        paths = ["-"]
+    for path in paths:
+        if path == "-":
+            stream = sys.stdin.buffer
+            for raw in stream:
+                yield raw
+        else:
+            with open(path, "rb") as f:
+                for raw in f:
+                    yield raw
 
 
 def main(argv=None):
-    parser = argparse.ArgumentParser(prog="python3 -m morvexa", description="Chinese word segmentation and tagging.")
-    parser.add_argument("text", nargs="*", help="texts to analyse (default: lines of standard input)")
-    parser.add_argument("--tagset", choices=list(TAGSETS), default="fine", help="tag set (default: fine)")
-    parser.add_argument("--no-tags", action="store_true", help="print the words only")
-    parser.add_argument("--model", help="model directory (default: MORVEXA_MODEL or the source tree's data/)")
-    parser.add_argument("--library", help="path of libmorvexa.so (default: MORVEXA_LIBRARY or a build directory)")
+    parser = argparse.ArgumentParser(prog="python3 -m morvexa", description=__doc__.split("\n")[0])
+    parser.add_argument("files", nargs="*", metavar="FILE", help="UTF-8 files (default: standard input)")
+    parser.add_argument("-m", "--model", help="model directory (default: the shipped model)")
+    parser.add_argument("--tagset", choices=TAGSETS, default="fine", help="tag set (default: fine)")
+    parser.add_argument("--no-tags", action="store_true", help="words only")
+    parser.add_argument("--mode", choices=MODES, default="default", help="search adds the parts of long words")
+    parser.add_argument("-f", "--format", choices=("text", "json"), default="text", help="output format")
     args = parser.parse_args(argv)
+    out = sys.stdout
     try:
-        with Analyzer(args.model, args.library) as analyzer:
-            if args.text:
-                for text in args.text:
-                    print(_format(analyzer, text, args))
-            else:
-                for line in sys.stdin:
-                    print(_format(analyzer, line.rstrip("\r\n"), args))
-    except MorvexaError as err:
+        analyzer = Analyzer(args.model, args.tagset)
+        for raw in _lines(args.files):
+            line = raw.decode("utf-8", "replace").rstrip("\r\n")
+            out.write(format_line(analyzer, line, not args.no_tags, args.mode, args.format) + "\n")
+            out.flush()
+    except (MorvexaError, OSError) as err:
         print("morvexa: %s" % err, file=sys.stderr)
         return 1
+    except BrokenPipeError:
+        return 0
     return 0
 
 

@@ -1,5 +1,0 @@
-"""Exceptions of the Morvexa binding."""
-
-
-class MorvexaError(RuntimeError):
-    """The library or its model cannot be loaded, or the engine failed."""
