@@ -10,7 +10,7 @@ set(MORVEXA_CMAKE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/morvexa)
 
 install(TARGETS morvexa EXPORT morvexaTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(FILES include/morvexa.h include/morvexa.hpp include/morvexa_utf8.hpp
+install(FILES include/morvexa.h include/morvexa.hpp
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 if(TARGET morvexa_tool)
   install(TARGETS morvexa_tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "morvexa.hpp"
-#include "morvexa_utf8.hpp"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -14,17 +13,27 @@ int main(int argc, char** argv) {
     }
     const std::string sentence = argc > 2 ? argv[2] : "我们明天一起去公园散步。";
     try {
-        morvexa::Library library(argv[1]);
-        const std::string gbk = morvexa::Utf8ToGbk(sentence);
-        std::printf("%s\n", morvexa::GbkToUtf8(library.Segment(gbk)).c_str());
-        for (const morvexa::Word& word : library.Analyze(gbk)) {
-            std::printf("%d\t%s\t%s\n", word.start, morvexa::GbkToUtf8(word.text).c_str(),
-                        word.tag.c_str());
+        const morvexa::Model model(argv[1]);
+        for (const std::string& warning : model.warnings()) {
+            std::fprintf(stderr, "warning: %s\n", warning.c_str());
         }
-        for (const morvexa::Keyword& keyword : library.Keywords(3)) {
-            std::printf("keyword %s/%s %d\n", morvexa::GbkToUtf8(keyword.text).c_str(),
-                        keyword.tag.c_str(), keyword.weight);
+        morvexa::Analyzer analyzer(model);
+        for (const auto& [word, tag] : analyzer.Tag(sentence)) {
+            std::printf("%s/%s ", word.c_str(), tag.c_str());
         }
+        std::printf("\n");
+        for (const morvexa::Token& token : analyzer.Tokens(sentence, morvexa::Mode::kSearch)) {
+            std::printf("%zu-%zu\t%s\t%s\n", token.charStart, token.charEnd, token.text.c_str(),
+                        token.tag.c_str());
+        }
+        for (const morvexa::Keyword& keyword :
+             analyzer.Keywords(sentence, 3, morvexa::KeywordMethod::kCounts)) {
+            std::printf("keyword %s/%s %g\n", keyword.word.c_str(), keyword.tag.c_str(),
+                        keyword.weight);
+        }
+    } catch (const morvexa::ModelError& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

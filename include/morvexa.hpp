@@ -1,310 +1,216 @@
-// Morvexa C++ interface: RAII classes over the C functions and CMORVEXA30 of
-// morvexa.h. Header-only, so libmorvexa.so exports nothing more for it; link
-// with libmorvexa.so alone.
+// Morvexa C++ interface: UTF-8 text in, words with parts of speech and exact
+// offsets out. Exported from libmorvexa.so; link with it alone.
 //
-//   morvexa::Library lib("/path/to/model");            // holds Configure.xml
-//   std::string tagged = lib.Segment(gbkText);         // "word/tag word/tag ..."
-//   for (const morvexa::Word& w : lib.Analyze(gbkText)) use(w.text, w.tag);
+//   morvexa::Model model("/path/to/model");          // the directory holding Configure.xml
+//   morvexa::Analyzer analyzer(model);               // one per thread
+//   for (const morvexa::Token& t : analyzer.Tokens("王小明在上海。")) use(t.text, t.tag);
 //
-// Texts are GBK (see morvexa_utf8.hpp for UTF-8 conversion); every offset and
-// length counts bytes. A text holding a zero byte is refused with
-// std::invalid_argument, because the engine reads zero-terminated text.
-// Errors reported by the library throw morvexa::Error; exceptions never cross
-// the C interface, they are raised here from its return values.
+// Text: every text given and returned is UTF-8; tags are ASCII. Characters
+// the model's GBK alphabet lacks (emoji, flags, keycaps, Hangul, kana
+// outside GBK, rare ideographs, ¥ © € NBSP ZWSP, ...) are never lost: each
+// one (with its modifiers, joiners and selectors, a flag as one) comes back
+// as a token of its own, kind kSymbol, tag kSymbolTag, at its place.
 //
-// Threads: Library methods use the one process-wide engine and must not run
-// concurrently (serialise them yourself). For parallel analysis give each
-// thread its own morvexa::Engine.
+// Offsets: charStart/charEnd count Unicode code points of the text given,
+// byteStart/byteEnd its bytes; both end-exclusive. With
+// InvalidUtf8::kReplace an invalid byte sequence counts as one code point
+// (one U+FFFD) but its token's text holds the original bytes.
+//
+// Errors: every failure throws morvexa::Error or a subclass (ModelError,
+// TextError); std::bad_alloc may pass through. Functions not marked
+// otherwise give the strong guarantee.
+//
+// Threads: a Model may be copied and used from any number of threads at
+// once. An Analyzer belongs to one thread at a time; analysers on different
+// threads run at the same time, with no lock held beyond a shared one on the
+// user words (AddUserWord, DeleteUserWord and LoadUserDict wait for running
+// analyses of the same process and make later ones wait meanwhile).
+//
+// Lifetimes: an Analyzer keeps its model's stores alive; a Model may be
+// destroyed while analysers built from it still run.
+//
+// The C functions of morvexa.h (GBK text, one process-wide model) are
+// independent of this interface: their user dictionary is not a Model's.
 #ifndef MORVEXA_HPP
 #define MORVEXA_HPP
 
-#include <algorithm>
-#include <atomic>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "morvexa.h"
+#define MORVEXA_CXX_API __attribute__((visibility("default")))
 
 namespace morvexa {
 
-// A failure reported by the library (initialisation, a dictionary that cannot
-// be saved, an engine that cannot be built, ...).
-class Error : public std::runtime_error {
+// Every failure of the C++ interface.
+class MORVEXA_CXX_API Error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    ~Error() override;
 };
 
-// Tag sets of the main engine's output (MORVEXA_SetPOSmap numbers 0..3).
-enum class TagSet {
-    Fine = 0,      // the full tag set of the model (the default)
-    First = 1,     // first letter of each tag
-    Pku = 2,       // the PKU tag set
-    PkuFirst = 3,  // first letter of the PKU tags
-};
-
-enum class WordKind {
-    Ordinary = 0,  // a word of the core dictionary or an unknown word
-    User = 1,      // a word of the user dictionary
-    Marked = 2,    // a marked word (person name, field word)
-};
-
-// One analysed word.
-struct Word {
-    std::string text;     // GBK bytes of the word: the analysed text's [start, start + length)
-    std::string tag;      // tag name in the tag set in force
-    int start = 0;        // byte offset in the analysed text
-    int length = 0;       // bytes
-    int tagIndex = 0;     // tag code in the tag set in force; 255 for an unknown user tag
-    int wordId = -1;      // core dictionary id; -1 for user words and placeholders
-    WordKind kind = WordKind::Ordinary;
-};
-
-// One keyword: the word (start/length locate one of its occurrences) and its weight.
-struct Keyword : Word {
-    int weight = 0;
-};
-
-namespace detail {
-
-// Zero-terminated copy of a text for the C interface.
-inline std::string CString(std::string_view text, const char* what) {
-    if (text.find('\0') != std::string_view::npos) {
-        throw std::invalid_argument(std::string("morvexa: ") + what + " holds a zero byte");
-    }
-    return std::string(text);
-}
-
-// Tag name of a record: at most 8 bytes, zero-terminated when shorter.
-inline std::string TagOf(const WordResult& record) {
-    const void* end = std::memchr(record.tag, '\0', sizeof record.tag);
-    const size_t length = end != nullptr
-                              ? static_cast<size_t>(static_cast<const char*>(end) - record.tag)
-                              : sizeof record.tag;
-    return std::string(record.tag, length);
-}
-
-// Copies a record, taking its text from `text`; throws Error when the record
-// lies outside the text (the library broke its contract).
-inline void FillWord(const WordResult& record, std::string_view text, Word& word) {
-    if (record.start < 0 || record.length < 0 ||
-        static_cast<size_t>(record.start) > text.size() ||
-        static_cast<size_t>(record.length) > text.size() - static_cast<size_t>(record.start)) {
-        throw Error("morvexa: a word record lies outside the analysed text");
-    }
-    word.text.assign(text.substr(static_cast<size_t>(record.start),
-                                 static_cast<size_t>(record.length)));
-    word.tag = TagOf(record);
-    word.start = record.start;
-    word.length = record.length;
-    word.tagIndex = record.tagIndex;
-    word.wordId = record.wordId;
-    word.kind = static_cast<WordKind>(record.kind);
-}
-
-// Set while a Library exists in this program (per executable or shared
-// object that includes this header; Library also asks the C library itself).
-inline std::atomic<bool> libraryExists{false};
-
-}  // namespace detail
-
-// The initialised library and its main engine. At most one Library exists
-// per process: a second one, or one constructed while the C interface was
-// initialised directly with MORVEXA_Init, throws Error. Do not call the C
-// functions yourself while a Library exists. Not copyable or movable; not
-// safe to use from two threads at once.
-class Library {
+// A model that cannot be loaded. file() is the path of the file that is
+// missing or damaged (Configure.xml or a file of the data directory).
+class MORVEXA_CXX_API ModelError : public Error {
 public:
-    // Initialises from `baseDir`, the folder holding Configure.xml (empty: the
-    // current working directory). Throws Error when another Library exists or
-    // the configuration or a model file cannot be loaded.
-    explicit Library(std::string_view baseDir) {
-        const std::string base = detail::CString(baseDir, "the base directory");
-        if (detail::libraryExists.exchange(true)) {
-            throw Error("morvexa: a Library already exists in this process");
-        }
-        // Reserved call: 1.0 exactly when the library is initialised.
-        if (MORVEXA_FileProcessEx(nullptr, nullptr) != 0.0) {
-            detail::libraryExists = false;
-            throw Error("morvexa: the library is already initialised in this process");
-        }
-        if (!MORVEXA_Init(base.empty() ? nullptr : base.c_str())) {
-            MORVEXA_Exit();  // releases whatever was loaded before the failure
-            detail::libraryExists = false;
-            throw Error("morvexa: cannot initialise from \"" + base +
-                        "\" (Configure.xml or a model file is missing or damaged)");
-        }
-    }
-
-    // Releases every model; destroy all Engines first.
-    ~Library() {
-        MORVEXA_Exit();
-        detail::libraryExists = false;
-    }
-
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
-
-    // Segments `gbk` ("word/tag word/tag ..." with tags, "word word ..."
-    // without; sentence-ending punctuation carries no tag). Empty text gives "".
-    std::string Segment(std::string_view gbk, bool tags = true) {
-        const std::string text = detail::CString(gbk, "the text");
-        const char* result = MORVEXA_ParagraphProcess(text.c_str(), tags ? 1 : 0);
-        if (result == nullptr) throw Error("morvexa: the main engine produced no result");
-        return std::string(result);
-    }
-
-    // Analyses `gbk` into words (tags always computed, in the tag set in
-    // force), in text order. Keeps the text for Keywords and Fingerprint.
-    std::vector<Word> Analyze(std::string_view gbk) {
-        std::string text = detail::CString(gbk, "the text");
-        int count = 0;
-        const WordResult* records = MORVEXA_ParagraphProcessA(text.c_str(), &count);
-        if (records == nullptr && (count != 0 || !text.empty())) {
-            throw Error("morvexa: the main engine could not analyse the text");
-        }
-        std::vector<Word> words(static_cast<size_t>(count > 0 ? count : 0));
-        for (size_t i = 0; i < words.size(); ++i) detail::FillWord(records[i], text, words[i]);
-        lastText = std::move(text);
-        lastRecordCount = count > 0 ? count : 0;
-        analysed = true;
-        return words;
-    }
-
-    // The `top` heaviest distinct words of the text of the last Analyze,
-    // heaviest first; empty before any Analyze or when it found no word.
-    std::vector<Keyword> Keywords(size_t top) {
-        if (!analysed || lastRecordCount == 0 || top == 0) return {};
-        // The library writes up to one keyword per record of that analysis.
-        std::vector<WordResult> records(static_cast<size_t>(lastRecordCount));
-        int count = 0;
-        if (MORVEXA_KeyWord(records.data(), &count) == 0) {
-            throw Error("morvexa: keyword extraction failed");
-        }
-        const size_t n = std::min(static_cast<size_t>(count > 0 ? count : 0),
-                                  std::min(top, records.size()));
-        std::vector<Keyword> keywords(n);
-        for (size_t i = 0; i < n; ++i) {
-            detail::FillWord(records[i], lastText, keywords[i]);
-            keywords[i].weight = records[i].weight;
-        }
-        return keywords;
-    }
-
-    // A 32-bit fingerprint of the text of the last Analyze, computed from its
-    // keywords; 0 before any Analyze or when it found no word.
-    std::int32_t Fingerprint() const {
-        return analysed ? static_cast<std::int32_t>(MORVEXA_FingerPrint()) : 0;
-    }
-
-    // Chooses the tag names of later Segment, Analyze and Keywords calls of
-    // this Library (Engines always use TagSet::Fine).
-    void SetTagSet(TagSet tagSet) {
-        if (MORVEXA_SetPOSmap(static_cast<int>(tagSet)) == 0) {
-            throw Error("morvexa: cannot choose the tag set");
-        }
-    }
-
-    // Adds a word with a tag to the user dictionary (created when there is
-    // none); a word already there takes the new tag. The dictionary serves
-    // this Library and Engines built afterwards; it is kept in memory until
-    // SaveUserDict. Throws std::invalid_argument for an empty word, a word or
-    // tag holding white space or a zero byte, a word over 1023 bytes or a tag
-    // over 7 bytes (or empty).
-    void AddUserWord(std::string_view word, std::string_view tag = "n") {
-        CheckToken(word, kMaxWordBytes, "user word");
-        CheckToken(tag, kMaxTagBytes, "user word's tag");
-        std::string line(word);
-        line += ' ';
-        line += tag;
-        if (MORVEXA_AddUserWord(line.c_str()) == 0) {
-            throw Error("morvexa: cannot add a user word");
-        }
-    }
-
-    // Removes a word from the user dictionary; false when it is not a
-    // current user word (or there is no dictionary).
-    bool DeleteUserWord(std::string_view word) {
-        const std::string text = detail::CString(word, "the user word");
-        return MORVEXA_DelUsrWord(text.c_str()) >= 0;
-    }
-
-    // Replaces the user dictionary with the words of a text file (one
-    // "word [tag]" per line, GBK; the first line of a word wins) and saves it
-    // as "UserDict.pdat" in the data directory. Returns the number of words
-    // taken in; 0 when the file cannot be read, yields no word or the
-    // dictionary cannot be saved, and then the previous dictionary stays.
-    [[nodiscard]] int ImportUserDict(std::string_view path) {
-        const std::string file = detail::CString(path, "the path");
-        return MORVEXA_ImportUserDict(file.c_str());
-    }
-
-    // Writes the user dictionary to "UserDict.pdat" in the data directory.
-    // False when there is none, it never held a word (it is then dropped), or
-    // the file cannot be written (the words stay in memory).
-    bool SaveUserDict() { return MORVEXA_SaveTheUsrDic() == 1; }
+    ModelError(const std::string& message, std::string file);
+    ~ModelError() override;
+    const std::string& file() const;
 
 private:
-    static constexpr size_t kMaxWordBytes = 1023;
-    static constexpr size_t kMaxTagBytes = 7;
-
-    // A token of a "word tag" line: non-empty, bounded, no blank or zero byte.
-    static void CheckToken(std::string_view token, size_t maxBytes, const char* what) {
-        if (token.empty() || token.size() > maxBytes) {
-            throw std::invalid_argument(std::string("morvexa: the ") + what + " must hold 1 to " +
-                                        std::to_string(maxBytes) + " bytes");
-        }
-        // GBK trail bytes are 0x40 or above, so this never hits a character.
-        if (token.find_first_of(std::string_view(" \t\n\r\v\f\0", 7)) != std::string_view::npos) {
-            throw std::invalid_argument(std::string("morvexa: the ") + what +
-                                        " holds white space or a zero byte");
-        }
-    }
-
-    std::string lastText;     // text of the last Analyze (keyword offsets point into it)
-    int lastRecordCount = 0;  // records that Analyze produced
-    bool analysed = false;
+    std::string file_;
 };
 
-// An analysis engine of its own over the models of the Library, for use on
-// one thread at a time; Engines on different threads analyse concurrently
-// (also while another thread uses the Library). Destroy every Engine before
-// the Library. Movable (a moved-from Engine may only be assigned or
-// destroyed), not copyable. Always uses TagSet::Fine.
-class Engine {
+// Text that is no valid UTF-8 (InvalidUtf8::kError). byteOffset() is the
+// offset of the first byte of the first invalid sequence.
+class MORVEXA_CXX_API TextError : public Error {
 public:
-    // Builds an engine; throws Error when none can be built.
-    explicit Engine(const Library& /*library: proves initialisation*/)
-        : instance(std::make_unique<CMORVEXA30>()) {
-        // An instance without an engine answers null to everything.
-        if (instance->ParagraphProcess("", 0) == nullptr) {
-            throw Error("morvexa: cannot build an analysis engine");
-        }
-    }
-
-    Engine(Engine&&) noexcept = default;
-    Engine& operator=(Engine&&) noexcept = default;
-    Engine(const Engine&) = delete;
-    Engine& operator=(const Engine&) = delete;
-    ~Engine() = default;
-
-    // As Library::Segment, with this engine (user words of the dictionary
-    // that existed when the engine was built included).
-    std::string Segment(std::string_view gbk, bool tags = true) {
-        if (instance == nullptr) throw std::logic_error("morvexa: Engine used after move");
-        const std::string text = detail::CString(gbk, "the text");
-        const char* result = instance->ParagraphProcess(text.c_str(), tags ? 1 : 0);
-        if (result == nullptr) throw Error("morvexa: the engine produced no result");
-        return std::string(result);
-    }
+    TextError(const std::string& message, std::size_t byteOffset);
+    ~TextError() override;
+    std::size_t byteOffset() const;
 
 private:
-    std::unique_ptr<CMORVEXA30> instance;  // on the heap: CMORVEXA30 cannot be moved
+    std::size_t byteOffset_;
+};
+
+// Tag names: kFine the model's full tag set, kFirst the first letter of each
+// tag, kPku the PKU tag set, kPkuFirst the first letter of the PKU tags.
+// kSymbolTag is the same in every tag set.
+enum class TagSet { kFine, kFirst, kPku, kPkuFirst };
+
+// kSearch: also the dictionary parts of words of three or more characters
+// (two-character parts; for words of four or more also three-character
+// parts), so that an index finds 清华 and 大学 in 清华大学.
+enum class Mode { kDefault, kSearch };
+
+// kError: invalid UTF-8 throws TextError. kReplace: each maximal invalid
+// subpart is taken as one U+FFFD (a kSymbol token over the invalid bytes).
+enum class InvalidUtf8 { kError, kReplace };
+
+// What a token is, by the first rule that applies:
+//   kSymbol       a character (unit) the model's alphabet lacks, or text the
+//                 engine dropped that is no white space
+//   kUser         a user word (Model::AddUserWord, LoadUserDict)
+//   kName         a recognised person name
+//   kWhitespace   white space only (ASCII blanks, line breaks, U+3000)
+//   kPunctuation  punctuation only
+//   kNumber       a number (digits or numerals, with their signs and marks)
+//   kWord         a word of the model's dictionary
+//   kUnknown      anything else (unknown words, letter strings, places and
+//                 organisations the engine built)
+enum class TokenKind { kWord, kUnknown, kName, kUser, kNumber, kPunctuation, kWhitespace, kSymbol };
+
+// kCounts: the engine's keywords, weighted by the number of occurrences in
+// the text, the tag and the length (an integer weight). kTfIdf weighs by an
+// IDF table of the model; a model without one (every model so far) falls
+// back to kCounts, so kTfIdf results equal kCounts results there.
+enum class KeywordMethod { kTfIdf, kCounts };
+
+// Tag of kSymbol tokens.
+inline constexpr const char* kSymbolTag = "x";
+
+struct Token {
+    std::string text;  // the original UTF-8 bytes of the token
+    std::string tag;   // in the analyser's tag set; empty when tags are off
+    TokenKind kind = TokenKind::kUnknown;
+    std::size_t charStart = 0, charEnd = 0;  // code points of the text, [start, end)
+    std::size_t byteStart = 0, byteEnd = 0;  // bytes of the text, [start, end)
+};
+
+// A distinct word of a text; heavier first. tag is in the analyser's tag set
+// (empty when tags are off).
+struct Keyword {
+    std::string word;
+    std::string tag;
+    double weight = 0;
+};
+
+struct AnalyzerOptions {
+    TagSet tagSet = TagSet::kFine;
+    bool tags = true;
+    InvalidUtf8 invalidUtf8 = InvalidUtf8::kError;
+};
+
+// A loaded model directory (the one holding Configure.xml). Loading is
+// quiet: nothing is printed, no file written, the working directory not
+// changed. Models of the same directory (same canonical path) share one set
+// of stores and one set of user words, for as long as any Model or Analyzer
+// of it lives. Copies share. Thread-safe.
+class MORVEXA_CXX_API Model {
+public:
+    // Throws ModelError naming the file when Configure.xml or a required
+    // model file is missing, unreadable or damaged.
+    explicit Model(const std::string& baseDir);
+    ~Model();
+    Model(const Model&);
+    Model& operator=(const Model&);
+    Model(Model&&) noexcept;
+    Model& operator=(Model&&) noexcept;
+
+    // The canonical path of the model directory.
+    const std::string& directory() const;
+    // One line per optional file that Configure.xml switches on but that
+    // could not be loaded and was dropped ("path: reason").
+    const std::vector<std::string>& warnings() const;
+
+    // User words, shared by every analyser of this model directory (those
+    // built before as well), in memory only. A word is UTF-8 of 1 to 1023
+    // GBK bytes without white space, every character in the model's
+    // alphabet; the tag 1 to 7 printable ASCII characters. Adding a word
+    // again replaces its tag. Throws Error for a word or tag that breaks
+    // these rules.
+    void AddUserWord(std::string_view word, std::string_view tag = "n");
+    // False when the word is no current user word.
+    bool DeleteUserWord(std::string_view word);
+    // Adds the words of a UTF-8 text file of lines "word [freq] [tag]"
+    // (blanks or tabs between; freq, a non-negative integer, is accepted and
+    // not used; tag "n" when absent). Empty lines and lines starting with '#'
+    // are skipped. Returns the number of words taken in; each malformed line
+    // is skipped and reported in *problems ("line N: reason") when given.
+    // Throws Error when the file cannot be read.
+    std::size_t LoadUserDict(const std::string& path, std::vector<std::string>* problems = nullptr);
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> impl_;
+    friend class Analyzer;
+};
+
+// One analysis engine of its own over a model. Use one per thread; a
+// moved-from analyser may only be assigned to or destroyed.
+class MORVEXA_CXX_API Analyzer {
+public:
+    // Throws Error when no engine can be built (no memory for it).
+    explicit Analyzer(const Model& model, AnalyzerOptions options = {});
+    ~Analyzer();
+    Analyzer(Analyzer&&) noexcept;
+    Analyzer& operator=(Analyzer&&) noexcept;
+    Analyzer(const Analyzer&) = delete;
+    Analyzer& operator=(const Analyzer&) = delete;
+
+    // Every token of the text, in order: their texts, concatenated, are the
+    // text exactly (white space included). kSearch adds the parts of long
+    // words; tokens are then ordered by start, then length (a word comes
+    // after its parts that start with it). Throws TextError (kError) for
+    // invalid UTF-8.
+    std::vector<Token> Tokens(std::string_view utf8, Mode mode = Mode::kDefault);
+    // The texts of Tokens without the white-space tokens.
+    std::vector<std::string> Cut(std::string_view utf8, Mode mode = Mode::kDefault);
+    // (word, tag) of Tokens without the white-space tokens; tags in the
+    // analyser's tag set even when its options switch tags off.
+    std::vector<std::pair<std::string, std::string>> Tag(std::string_view utf8);
+    // At most n keywords of the text, heaviest first (see KeywordMethod).
+    // Punctuation, white space and symbols are never keywords.
+    std::vector<Keyword> Keywords(std::string_view utf8, std::size_t n,
+                                  KeywordMethod method = KeywordMethod::kTfIdf);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace morvexa

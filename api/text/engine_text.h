@@ -48,7 +48,7 @@ struct EngineText {
 
 // Converts `utf8` into `out`. Returns false when the text is no valid UTF-8
 // under `policy` (see DecodeUtf8), filling `error`; with
-// InvalidUtf8::Replace each invalid subpart becomes U+FFFD, itself a
+// InvalidUtf8::kReplace each invalid subpart becomes U+FFFD, itself a
 // character GBK lacks, so it comes back as a stand-in over the invalid bytes.
 bool ToEngineText(std::string_view utf8, InvalidUtf8 policy, EngineText& out, Utf8Error& error);
 

@@ -49,7 +49,7 @@ public:
             const uint32_t width = static_cast<unsigned char>(text_.gbk[p]) >= 0x80 ? 2 : 1;
             if (text_.IsStandIn(p)) {
                 Part(partStart, p, record, whole);
-                Emit(p, p + width, kSymbolTag, TokenKind::Symbol);
+                Emit(p, p + width, kSymbolTag, TokenKind::kSymbol);
                 partStart = p + width;
             }
             p += width;
@@ -89,13 +89,13 @@ private:
     }
 
     void EmitSkipped(uint32_t start, uint32_t end, bool space) {
-        if (space) Emit(start, end, kSkippedWhitespaceTag, TokenKind::Whitespace);
-        else Emit(start, end, kSymbolTag, TokenKind::Symbol);
+        if (space) Emit(start, end, kSkippedWhitespaceTag, TokenKind::kWhitespace);
+        else Emit(start, end, kSymbolTag, TokenKind::kSymbol);
     }
 
     TokenKind KindOf(uint32_t start, uint32_t end, const WordResult& record, bool whole) const {
-        if (record.kind == 1) return TokenKind::UserWord;
-        if (record.kind == 2) return TokenKind::Name;
+        if (record.kind == 1) return TokenKind::kUser;
+        if (record.kind == 2) return TokenKind::kName;
         bool allSpace = true, allPunctuation = true, allNumber = true, anyDigit = false;
         ForEachCode(text_.gbk, start, end, [&](uint32_t code) {
             const int32_t c = charset_.ClassOf(code);
@@ -105,10 +105,10 @@ private:
             anyDigit = anyDigit || IsDigitClass(c);
         });
         const bool dictionary = whole && record.wordId >= 0;
-        if (allSpace) return TokenKind::Whitespace;
-        if (allPunctuation) return TokenKind::Punctuation;
-        if (allNumber && anyDigit && (!dictionary || record.tag[0] == 'm')) return TokenKind::Number;
-        return dictionary ? TokenKind::Dictionary : TokenKind::Unknown;
+        if (allSpace) return TokenKind::kWhitespace;
+        if (allPunctuation) return TokenKind::kPunctuation;
+        if (allNumber && anyDigit && (!dictionary || record.tag[0] == 'm')) return TokenKind::kNumber;
+        return dictionary ? TokenKind::kWord : TokenKind::kUnknown;
     }
 
     static std::string TagOf(const WordResult& record) {
@@ -173,14 +173,14 @@ bool BuildTokens(std::string_view utf8, const EngineText& text, const WordResult
 
 const char* TokenKindName(TokenKind kind) {
     switch (kind) {
-    case TokenKind::Dictionary: return "dictionary";
-    case TokenKind::Unknown: return "unknown";
-    case TokenKind::Name: return "name";
-    case TokenKind::UserWord: return "user";
-    case TokenKind::Number: return "number";
-    case TokenKind::Punctuation: return "punctuation";
-    case TokenKind::Whitespace: return "whitespace";
-    case TokenKind::Symbol: return "symbol";
+    case TokenKind::kWord: return "dictionary";
+    case TokenKind::kUnknown: return "unknown";
+    case TokenKind::kName: return "name";
+    case TokenKind::kUser: return "user";
+    case TokenKind::kNumber: return "number";
+    case TokenKind::kPunctuation: return "punctuation";
+    case TokenKind::kWhitespace: return "whitespace";
+    case TokenKind::kSymbol: return "symbol";
     }
     return "unknown";
 }

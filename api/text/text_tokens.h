@@ -11,44 +11,33 @@
 #include <vector>
 
 #include "api/text/engine_text.h"
-#include "morvexa.h"  // WordResult
+#include "morvexa.h"    // WordResult
+#include "morvexa.hpp"  // TokenKind, kSymbolTag
 
 namespace morvexa {
 
 class CCharset;
 
-// What a token is. Decided from the record and the character classes of the
-// token's engine characters, by the first rule that applies:
-//   Symbol       a unit GBK lacks (one stand-in character), and whatever the
+// What a token is (TokenKind of morvexa.hpp). Decided from the record and
+// the character classes of the token's engine characters, by the first rule
+// that applies:
+//   kSymbol      a unit GBK lacks (one stand-in character), and whatever the
 //                engine skipped that is no white space
-//   UserWord     the record's kind is 1 (a user-dictionary word)
-//   Name         the record's kind is 2 (a recognised person name)
-//   Whitespace   only space, tab, line feed, vertical tab, form feed,
+//   kUser        the record's kind is 1 (a user-dictionary word)
+//   kName        the record's kind is 2 (a recognised person name)
+//   kWhitespace  only space, tab, line feed, vertical tab, form feed,
 //                carriage return and U+3000; line breaks are skipped by the
 //                engine and come back as tokens of their own
-//   Punctuation  only characters of classes 1-4 (punctuation, sentence
+//   kPunctuation only characters of classes 1-4 (punctuation, sentence
 //                ends, marks inside numbers, dashes)
-//   Number       only characters of number classes (5 6 7 29 9 10 13 15 and
+//   kNumber      only characters of number classes (5 6 7 29 9 10 13 15 and
 //                the marks 3 18 19), at least one digit or numeral (6 7 29
 //                9 10), and either no dictionary id or a tag starting with
 //                "m" (so 十分/d stays a dictionary word)
-//   Dictionary   a core-dictionary id (wordId >= 0)
-//   Unknown      anything else: words the engine built from atoms (times,
+//   kWord        a core-dictionary id (wordId >= 0)
+//   kUnknown     anything else: words the engine built from atoms (times,
 //                letter strings, unknown words), place and organisation names
-enum class TokenKind : uint8_t {
-    Dictionary,
-    Unknown,
-    Name,
-    UserWord,
-    Number,
-    Punctuation,
-    Whitespace,
-    Symbol,
-};
 
-// Tag of the Symbol tokens; the model's tag of non-morpheme symbols, the
-// same name in every tag set.
-constexpr const char* kSymbolTag = "x";
 // Tag of the white space the engine skips (line breaks); the engine tags
 // the white space it keeps "wsp" in the fine tag set.
 constexpr const char* kSkippedWhitespaceTag = "wsp";
@@ -56,7 +45,7 @@ constexpr const char* kSkippedWhitespaceTag = "wsp";
 struct TextToken {
     std::string text;  // the original UTF-8 bytes
     std::string tag;
-    TokenKind kind = TokenKind::Unknown;
+    TokenKind kind = TokenKind::kUnknown;
     uint32_t charStart = 0;  // code points, end exclusive
     uint32_t charEnd = 0;
     uint32_t byteStart = 0;  // bytes of the original UTF-8 text, end exclusive

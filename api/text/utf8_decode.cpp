@@ -99,7 +99,7 @@ bool DecodeUtf8(std::string_view text, InvalidUtf8 policy, std::vector<Utf8Char>
         if (check.length > 0) {
             ch.codePoint = CodePointOf(bytes + pos, check.length);
             ch.byteLength = check.length;
-        } else if (policy == InvalidUtf8::Replace) {
+        } else if (policy == InvalidUtf8::kReplace) {
             ch.codePoint = kReplacementCharacter;
             ch.byteLength = check.invalidRun;
         } else {

@@ -9,15 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "morvexa.hpp"  // InvalidUtf8
+
 namespace morvexa {
 
 constexpr char32_t kReplacementCharacter = 0xFFFD;
 
-// What to do with bytes that are no valid UTF-8.
-enum class InvalidUtf8 {
-    Fail,     // decoding stops with an error naming the byte offset
-    Replace,  // each maximal invalid subpart becomes one U+FFFD
-};
+// InvalidUtf8 (morvexa.hpp) says what to do with bytes that are no valid
+// UTF-8: kError stops decoding with an error naming the byte offset,
+// kReplace turns each maximal invalid subpart into one U+FFFD.
 
 // One decoded character: its code point and where its bytes lie in the text.
 struct Utf8Char {
@@ -33,8 +33,8 @@ struct Utf8Error {
 
 // Decodes `text` into `chars` (cleared first). Valid UTF-8 is the shortest
 // form of a code point up to U+10FFFF that is no surrogate. With
-// InvalidUtf8::Fail returns false at the first invalid sequence and fills
-// `error` (chars then holds the characters before it); with Replace always
+// InvalidUtf8::kError returns false at the first invalid sequence and fills
+// `error` (chars then holds the characters before it); with kReplace always
 // returns true, following the W3C/Unicode "maximal subpart" practice: an
 // invalid sequence is replaced up to the first byte that cannot continue it.
 // Texts of 4 GiB or more are refused (offsets are 32-bit).

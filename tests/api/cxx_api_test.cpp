@@ -1,348 +1,573 @@
-// The header-only C++ interface (morvexa.hpp, morvexa_utf8.hpp) over a small
-// data set written by the test.
+// The C++ interface of morvexa.hpp through libmorvexa.so, as its users see
+// it, over the shipped model (and copies of it the tests damage).
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <set>
-#include <stdexcept>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "morvexa.h"
 #include "morvexa.hpp"
-#include "morvexa_utf8.hpp"
-#include "support/test_data_dir.h"
 
-namespace morvexa_test {
+namespace fs = std::filesystem;
+
 namespace {
 
-const std::string kZhongGuoRen = std::string(kWordZhongGuo) + kWordRen;  // 中国人
-const std::string kBeiDa = std::string(kWordBeiJing) + kWordDaXue;        // 北京大学
-// 我们是中国人。北京大学的学生喜欢学习，学生今天很好。
-const std::string kSentence = std::string(kWordWoMen) + kWordShi + kZhongGuoRen + kFullStop +
-                              kBeiDa + kWordDe + kWordXueSheng + kWordXiHuan + kWordXueXi +
-                              kComma + kWordXueSheng + kWordJinTian + kWordHen + kWordHao +
-                              kFullStop;
+const std::string kModelDir = MORVEXA_SOURCE_DIR "/data";
 
-// The tagged text the words of an analysis spell: "word/tag " each.
-std::string Spell(const std::vector<morvexa::Word>& words) {
-    std::string text;
-    for (const morvexa::Word& word : words) text += word.text + "/" + word.tag + " ";
-    return text;
+std::string TagSetName(morvexa::TagSet set) {
+    switch (set) {
+    case morvexa::TagSet::kFine: return "fine";
+    case morvexa::TagSet::kFirst: return "first";
+    case morvexa::TagSet::kPku: return "pku";
+    case morvexa::TagSet::kPkuFirst: return "pku-first";
+    }
+    return "?";
+}
+const morvexa::TagSet kAllTagSets[] = {morvexa::TagSet::kFine, morvexa::TagSet::kFirst,
+                                       morvexa::TagSet::kPku, morvexa::TagSet::kPkuFirst};
+
+morvexa::AnalyzerOptions WithTagSet(morvexa::TagSet set) {
+    morvexa::AnalyzerOptions options;
+    options.tagSet = set;
+    return options;
 }
 
-const morvexa::Word* FindWord(const std::vector<morvexa::Word>& words, const std::string& text) {
-    for (const morvexa::Word& word : words) {
-        if (word.text == text) return &word;
+size_t CodePoints(std::string_view utf8) {
+    size_t n = 0;
+    for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return n;
+}
+
+// "text/tag" of every token, one string.
+std::string Spell(const std::vector<morvexa::Token>& tokens) {
+    std::string out;
+    for (const morvexa::Token& t : tokens) out += t.text + "/" + t.tag + " ";
+    return out;
+}
+
+// Checks that the tokens (of one analysis, default mode) tile `text` with
+// consistent byte and character offsets.
+void ExpectTiled(const std::string& text, const std::vector<morvexa::Token>& tokens) {
+    size_t byte = 0;
+    size_t chars = 0;
+    for (const morvexa::Token& t : tokens) {
+        ASSERT_EQ(t.byteStart, byte) << Spell(tokens);
+        ASSERT_LT(t.byteStart, t.byteEnd) << Spell(tokens);
+        EXPECT_EQ(text.substr(t.byteStart, t.byteEnd - t.byteStart), t.text);
+        EXPECT_EQ(t.charStart, chars) << t.text;
+        chars += CodePoints(t.text);
+        EXPECT_EQ(t.charEnd, chars) << t.text;
+        byte = t.byteEnd;
     }
-    return nullptr;
+    EXPECT_EQ(byte, text.size());
+}
+
+std::string Convert(const std::string& text, const char* to, const char* from) {
+    iconv_t cd = iconv_open(to, from);
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    std::string in = text;
+    std::string out(text.size() * 2 + 16, '\0');
+    char* inp = in.data();
+    char* outp = out.data();
+    size_t inLeft = in.size();
+    size_t outLeft = out.size();
+    EXPECT_NE(iconv(cd, &inp, &inLeft, &outp, &outLeft), static_cast<size_t>(-1)) << text;
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+// A private copy of the shipped model in a temporary directory.
+class ModelCopy {
+public:
+    ModelCopy() {
+        char pattern[] = "/tmp/morvexa_cxx_XXXXXX";
+        root = mkdtemp(pattern);
+        fs::copy(kModelDir, root + "/model", fs::copy_options::recursive);
+    }
+    ~ModelCopy() { fs::remove_all(root); }
+    std::string Dir() const { return root + "/model"; }
+    std::string DataFile(const std::string& name) const { return Dir() + "/Data/" + name; }
+    std::string root;
+};
+
+// Snapshot of a directory tree: paths, sizes and times.
+std::vector<std::string> Listing(const std::string& dir) {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        out.push_back(entry.path().string() + " " +
+                      std::to_string(entry.is_regular_file() ? entry.file_size() : 0) + " " +
+                      std::to_string(entry.last_write_time().time_since_epoch().count()));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 class CxxApiTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir.Write()); }
-
-    ScopedWorkingDir cwd;
-    TestDataDir dir;
+    static void SetUpTestSuite() { shipped = new morvexa::Model(kModelDir); }
+    static void TearDownTestSuite() {
+        delete shipped;
+        shipped = nullptr;
+    }
+    static morvexa::Model* shipped;
 };
+morvexa::Model* CxxApiTest::shipped = nullptr;
 
-TEST_F(CxxApiTest, LibraryThrowsOnABadBaseDirectoryAndCanBeBuiltAfterwards) {
-    const std::string missing = cwd.Path() + "/no-such-model";
-    EXPECT_THROW(morvexa::Library{missing}, morvexa::Error);
-    ASSERT_TRUE(dir.RemoveDataFile("CoreDict.pdat"));
-    EXPECT_THROW(morvexa::Library{dir.Base()}, morvexa::Error);
-    EXPECT_THROW(morvexa::Library(std::string("a\0b", 3)), std::invalid_argument);
+TEST_F(CxxApiTest, TokensTileTheTextWithKindsTagsAndOffsets) {
+    morvexa::Analyzer analyzer(*shipped);
+    const std::string text = "李明华在上海参观了新开的科技馆，门票30元。\nab 好";
+    const std::vector<morvexa::Token> tokens = analyzer.Tokens(text);
+    ExpectTiled(text, tokens);
+    EXPECT_EQ(Spell(tokens),
+              "李/nr 明华/nr 在/p 上海/ns 参观/v 了/ule 新/a 开/v 的/ude1 科技馆/n ，/wd 门票/n "
+              "30/m 元/q 。/wj \n/wsp ab/nx  /wsp 好/a ");
+    using K = morvexa::TokenKind;
+    auto kindOf = [&](const std::string& word) {
+        for (const auto& t : tokens) {
+            if (t.text == word) return t.kind;
+        }
+        ADD_FAILURE() << word;
+        return K::kSymbol;
+    };
+    EXPECT_EQ(kindOf("上海"), K::kWord);
+    EXPECT_EQ(kindOf("明华"), K::kName);
+    EXPECT_EQ(kindOf("30"), K::kNumber);
+    EXPECT_EQ(kindOf("，"), K::kPunctuation);
+    EXPECT_EQ(kindOf("\n"), K::kWhitespace);
+    EXPECT_EQ(kindOf(" "), K::kWhitespace);
+    EXPECT_EQ(kindOf("ab"), K::kUnknown);
 
-    ASSERT_TRUE(dir.Write());
-    morvexa::Library library(dir.Base());
-    EXPECT_FALSE(library.Segment(kSentence).empty());
+    EXPECT_TRUE(analyzer.Tokens("").empty());
 }
 
-TEST_F(CxxApiTest, OnlyOneLibraryExistsAtATime) {
-    {
-        morvexa::Library first(dir.Base());
-        EXPECT_THROW(morvexa::Library{dir.Base()}, morvexa::Error);
-        EXPECT_FALSE(first.Segment(kSentence).empty());  // the refused one released nothing
+TEST_F(CxxApiTest, CutAndTagLeaveOutWhiteSpace) {
+    morvexa::AnalyzerOptions options;
+    options.tags = false;
+    morvexa::Analyzer analyzer(*shipped, options);
+    const std::string text = "今天 天气\n很好。";
+    for (const morvexa::Token& t : analyzer.Tokens(text)) EXPECT_EQ(t.tag, "") << t.text;
+    EXPECT_EQ(analyzer.Cut(text), (std::vector<std::string>{"今天", "天气", "很", "好", "。"}));
+    // Tag gives tags even when the options switch them off.
+    using P = std::pair<std::string, std::string>;
+    EXPECT_EQ(analyzer.Tag(text), (std::vector<P>{{"今天", "t"}, {"天气", "n"}, {"很", "d"},
+                                                  {"好", "a"}, {"。", "wj"}}));
+}
+
+// The analysers agree with the C interface's engine on text GBK can spell:
+// the same words and tags, so a model's empty user-word store changes nothing.
+TEST_F(CxxApiTest, AnalysisEqualsTheCInterfaces) {
+    const std::vector<std::string> texts = {
+        "他说今天天气很好。", "中共中央总书记江泽民在北京会见了美国客人。",
+        "１９９８年新年钟声敲响，３０多万人走上街头。", "我们是中国人，北京大学的学生喜欢学习。"};
+    ASSERT_EQ(MORVEXA_Init(kModelDir.c_str()), 1);
+    morvexa::Analyzer analyzer(*shipped);
+    for (const std::string& text : texts) {
+        const char* gbk = MORVEXA_ParagraphProcess(Convert(text, "GBK", "UTF-8").c_str(), 1);
+        ASSERT_NE(gbk, nullptr);
+        const std::string expected = Convert(gbk, "UTF-8", "GBK");
+        std::string ours;
+        for (const auto& [word, tag] : analyzer.Tag(text)) ours += word + "/" + tag + " ";
+        EXPECT_EQ(ours, expected) << text;
     }
-    // Initialised through the C interface: a Library would end that state.
-    ASSERT_TRUE(MORVEXA_Init(dir.Base().c_str()));
-    EXPECT_THROW(morvexa::Library{dir.Base()}, morvexa::Error);
-    EXPECT_NE(MORVEXA_ParagraphProcess(kSentence.c_str(), 1), nullptr);
+    MORVEXA_Exit();
+}
+
+// Every kind of character GBK lacks comes back in place as a symbol token,
+// at the start, in the middle and at the end of a text, in every tag set.
+TEST_F(CxxApiTest, CharactersGbkLacksComeBackInPlaceInEveryTagSet) {
+    const std::vector<std::string> lacking = {
+        "😀",                         // emoji
+        "👨\u200D👩\u200D👧",         // ZWJ sequence
+        "🇨🇳",                         // flag
+        "1\uFE0F\u20E3",              // keycap
+        "𠀀",                         // ideograph beyond U+FFFF
+        "한",                         // Hangul
+        "ゔ",                         // kana GBK lacks
+        "¥", "©", "\u00A0", "\u200B", "€"};
+    const std::string left = "我们在上海";
+    const std::string right = "参观了科技馆。";
+    for (morvexa::TagSet set : kAllTagSets) {
+        morvexa::Analyzer analyzer(*shipped, WithTagSet(set));
+        for (const std::string& c : lacking) {
+            for (const std::string& text : {c + left + right, left + c + right, left + right + c}) {
+                SCOPED_TRACE(TagSetName(set) + ": " + text);
+                const std::vector<morvexa::Token> tokens = analyzer.Tokens(text);
+                ExpectTiled(text, tokens);
+                const size_t at = text.find(c);
+                int found = 0;
+                for (const morvexa::Token& t : tokens) {
+                    if (t.byteStart != at) continue;
+                    ++found;
+                    EXPECT_EQ(t.text, c);
+                    EXPECT_EQ(t.kind, morvexa::TokenKind::kSymbol);
+                    EXPECT_EQ(t.tag, morvexa::kSymbolTag);
+                    EXPECT_EQ(t.charStart, CodePoints(text.substr(0, at)));
+                }
+                EXPECT_EQ(found, 1) << Spell(tokens);
+            }
+        }
+    }
+}
+
+TEST_F(CxxApiTest, InvalidUtf8ThrowsWithItsOffsetOrBecomesASymbol) {
+    const std::string text = "上海\xE4\xB8" "参观\xFF";
+    morvexa::Analyzer strict(*shipped);
+    try {
+        strict.Tokens(text);
+        ADD_FAILURE() << "no TextError";
+    } catch (const morvexa::TextError& e) {
+        EXPECT_EQ(e.byteOffset(), 6u);
+    }
+    EXPECT_THROW(strict.Cut("\xC0\x80"), morvexa::TextError);
+    EXPECT_THROW(strict.Keywords("ok\xED\xA0\x80", 3), morvexa::TextError);
+
+    morvexa::AnalyzerOptions options;
+    options.invalidUtf8 = morvexa::InvalidUtf8::kReplace;
+    morvexa::Analyzer lenient(*shipped, options);
+    const std::vector<morvexa::Token> tokens = lenient.Tokens(text);
+    ASSERT_EQ(Spell(tokens), "上海/ns \xE4\xB8/x 参观/v \xFF/x ");
+    EXPECT_EQ(tokens[1].kind, morvexa::TokenKind::kSymbol);
+    EXPECT_EQ(tokens[1].byteStart, 6u);
+    EXPECT_EQ(tokens[1].byteEnd, 8u);
+    // An invalid sequence counts as one character.
+    EXPECT_EQ(tokens[2].charStart, 3u);
+    EXPECT_EQ(tokens[3].charStart, 5u);
+    EXPECT_EQ(tokens[3].charEnd, 6u);
+}
+
+TEST_F(CxxApiTest, SearchModeAddsDictionaryPartsInOrderOfStartThenLength) {
+    morvexa::Analyzer analyzer(*shipped);
+    const std::string text = "😀清华大学的研究生";
+    EXPECT_EQ(analyzer.Cut(text, morvexa::Mode::kSearch),
+              (std::vector<std::string>{"😀", "清华", "清华大学", "大学", "的", "研究", "研究生"}));
+    const std::vector<morvexa::Token> tokens = analyzer.Tokens(text, morvexa::Mode::kSearch);
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const morvexa::Token& t = tokens[i];
+        EXPECT_EQ(text.substr(t.byteStart, t.byteEnd - t.byteStart), t.text);
+        EXPECT_EQ(t.charStart, CodePoints(text.substr(0, t.byteStart)));
+        EXPECT_EQ(t.charEnd - t.charStart, CodePoints(t.text));
+        if (i > 0) {
+            const morvexa::Token& p = tokens[i - 1];
+            EXPECT_TRUE(p.byteStart < t.byteStart ||
+                        (p.byteStart == t.byteStart && p.byteEnd < t.byteEnd));
+        }
+    }
+    // Parts carry their dictionary tag and are dictionary words.
+    EXPECT_EQ(tokens[2].text, "清华大学");
+    EXPECT_EQ(tokens[3].text, "大学");
+    EXPECT_EQ(tokens[3].tag, "n");
+    EXPECT_EQ(tokens[3].kind, morvexa::TokenKind::kWord);
+    EXPECT_EQ(tokens[3].charStart, 3u);
+    // The default mode has no parts.
+    EXPECT_EQ(analyzer.Cut(text),
+              (std::vector<std::string>{"😀", "清华大学", "的", "研究生"}));
+}
+
+TEST_F(CxxApiTest, EachAnalyserKeepsItsOwnTagSet) {
+    const std::string text = "王小明在上海参观了。\n";
+    const std::vector<std::pair<morvexa::TagSet, std::string>> cases = {
+        {morvexa::TagSet::kFine, "王/nr 小明/nr 在/p 上海/ns 参观/v 了/y 。/wj \n/wsp "},
+        {morvexa::TagSet::kFirst, "王/n 小明/n 在/p 上海/n 参观/v 了/y 。/w \n/w "},
+        {morvexa::TagSet::kPku, "王/nr 小明/nr 在/p 上海/ns 参观/v 了/y 。/w \n/w "},
+        {morvexa::TagSet::kPkuFirst, "王/n 小明/n 在/p 上海/n 参观/v 了/y 。/w \n/w "},
+    };
+    std::vector<morvexa::Analyzer> analyzers;
+    for (const auto& c : cases) analyzers.emplace_back(*shipped, WithTagSet(c.first));
+    // The C interface's process-wide setting is another matter.
+    ASSERT_EQ(MORVEXA_Init(kModelDir.c_str()), 1);
+    ASSERT_EQ(MORVEXA_SetPOSmap(1), 1);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(Spell(analyzers[i].Tokens(text)), cases[i].second) << TagSetName(cases[i].first);
+    }
+    MORVEXA_Exit();
+}
+
+TEST_F(CxxApiTest, UserWordsReachEveryAnalyserOfTheModelButNotTheCInterface) {
+    ModelCopy copy;
+    morvexa::Model first(copy.Dir());
+    morvexa::Analyzer before(first);  // built before the word exists
+    // Another spelling of the same directory shares the stores and words.
+    morvexa::Model second(copy.root + "/./model/../model");
+    EXPECT_EQ(second.directory(), first.directory());
+    const std::string text = "他在公园散步。";
+    const std::vector<std::string> plain = before.Cut(text);
+    ASSERT_NE(plain, (std::vector<std::string>{"他", "在", "公园散步", "。"}));
+
+    second.AddUserWord("公园散步", "vu");
+    morvexa::Analyzer after(second);
+    for (morvexa::Analyzer* analyzer : {&before, &after}) {
+        const std::vector<morvexa::Token> tokens = analyzer->Tokens(text);
+        ASSERT_EQ(Spell(tokens), "他/rr 在/p 公园散步/vu 。/wj ");
+        EXPECT_EQ(tokens[2].kind, morvexa::TokenKind::kUser);
+    }
+    // The C interface over the same directory has a user dictionary of its own.
+    ASSERT_EQ(MORVEXA_Init(copy.Dir().c_str()), 1);
+    const std::string gbkResult =
+        Convert(MORVEXA_ParagraphProcess(Convert(text, "GBK", "UTF-8").c_str(), 0), "UTF-8", "GBK");
+    EXPECT_EQ(gbkResult.find("公园散步"), std::string::npos) << gbkResult;
+    ASSERT_EQ(MORVEXA_AddUserWord(Convert("他在 r", "GBK", "UTF-8").c_str()), 1);
+    EXPECT_EQ(after.Cut(text)[0], "他");
     MORVEXA_Exit();
 
-    morvexa::Library again(dir.Base());
-    EXPECT_FALSE(again.Segment(kSentence).empty());
+    EXPECT_TRUE(first.DeleteUserWord("公园散步"));
+    EXPECT_FALSE(first.DeleteUserWord("公园散步"));
+    EXPECT_FALSE(first.DeleteUserWord("😀"));
+    EXPECT_EQ(before.Cut(text), plain);
+    EXPECT_TRUE(first.warnings().empty());
 }
 
-TEST_F(CxxApiTest, SegmentAndAnalyzeAgree) {
-    morvexa::Library library(dir.Base());
-    const std::string tagged = library.Segment(kSentence);
-    const std::vector<morvexa::Word> words = library.Analyze(kSentence);
-    ASSERT_FALSE(words.empty());
-    EXPECT_EQ(Spell(words), tagged);
-
-    // The words tile the text: each one's bytes sit at its offset.
-    int next = 0;
-    std::string untagged;
-    for (const morvexa::Word& word : words) {
-        EXPECT_EQ(word.start, next) << word.text;
-        EXPECT_EQ(static_cast<size_t>(word.length), word.text.size());
-        EXPECT_EQ(kSentence.compare(static_cast<size_t>(word.start), word.text.size(), word.text), 0);
-        EXPECT_EQ(word.kind, morvexa::WordKind::Ordinary) << word.text;
-        next = word.start + word.length;
-        untagged += word.text + " ";
-    }
-    EXPECT_EQ(static_cast<size_t>(next), kSentence.size());
-    EXPECT_EQ(library.Segment(kSentence, false), untagged);
-
-    const morvexa::Word* shi = FindWord(words, kWordShi);
-    ASSERT_NE(shi, nullptr);
-    EXPECT_EQ(shi->tag, "v");
-    EXPECT_EQ(shi->tagIndex, dir.TagCode("v"));
-    EXPECT_EQ(shi->wordId, dir.WordId(kWordShi));
-
-    EXPECT_EQ(library.Segment(""), "");
-    EXPECT_TRUE(library.Analyze("").empty());
-    // The engine reads zero-terminated text: an inner zero byte is refused.
-    const std::string withZero = std::string(kWordWoMen) + '\0' + kWordShi;
-    EXPECT_THROW(library.Segment(withZero), std::invalid_argument);
-    EXPECT_THROW(library.Analyze(withZero), std::invalid_argument);
-}
-
-TEST_F(CxxApiTest, TagSetsChangeTheTagNames) {
-    // Each map spells every tag name with a prefix of its own.
-    struct Case {
-        morvexa::TagSet tagSet;
-        std::string mapFile;
-        std::string prefix;
-    };
-    const std::vector<Case> cases = {{morvexa::TagSet::First, TestDataDir::kTagMapFiles[0], "f"},
-                                     {morvexa::TagSet::Pku, TestDataDir::kTagMapFiles[1], "p"},
-                                     {morvexa::TagSet::PkuFirst, TestDataDir::kTagMapFiles[2], "q"},
-                                     {morvexa::TagSet::Fine, "", ""}};
-    for (const Case& c : cases) {
-        if (c.mapFile.empty()) continue;
-        std::vector<std::string> names;
-        for (const std::string& name : dir.TagNames()) names.push_back(c.prefix + name);
-        dir.SetMapNames(c.mapFile, names);
-    }
-    ASSERT_TRUE(dir.Write());
-    morvexa::Library library(dir.Base());
-    const std::vector<morvexa::Word> fine = library.Analyze(kSentence);
-
-    for (const Case& c : cases) {
-        library.SetTagSet(c.tagSet);
-        const std::vector<morvexa::Word> words = library.Analyze(kSentence);
-        ASSERT_EQ(words.size(), fine.size()) << c.prefix;
-        for (size_t i = 0; i < words.size(); ++i) {
-            EXPECT_EQ(words[i].text, fine[i].text);
-            EXPECT_EQ(words[i].tag, c.prefix + fine[i].tag) << i;
-        }
-        EXPECT_EQ(library.Segment(kSentence), Spell(words)) << c.prefix;
-    }
-}
-
-TEST_F(CxxApiTest, UserWordsJoinAnalysesUntilDeleted) {
-    morvexa::Library library(dir.Base());
-    ASSERT_EQ(FindWord(library.Analyze(kSentence), kZhongGuoRen), nullptr);
-
-    library.AddUserWord(kZhongGuoRen, "nz");
-    std::vector<morvexa::Word> words = library.Analyze(kSentence);
-    const morvexa::Word* user = FindWord(words, kZhongGuoRen);
-    ASSERT_NE(user, nullptr) << library.Segment(kSentence);
-    EXPECT_EQ(user->tag, "nz");
-    EXPECT_EQ(user->kind, morvexa::WordKind::User);
-    EXPECT_EQ(user->wordId, -1);
-    EXPECT_NE(library.Segment(kSentence).find(kZhongGuoRen + "/nz "), std::string::npos);
-
-    EXPECT_TRUE(library.DeleteUserWord(kZhongGuoRen));
-    EXPECT_FALSE(library.DeleteUserWord(kZhongGuoRen));
-    EXPECT_FALSE(library.DeleteUserWord(kBeiDa));
-    EXPECT_EQ(FindWord(library.Analyze(kSentence), kZhongGuoRen), nullptr);
-
-    // Lines the dictionary would misread or refuse are rejected before it sees them.
-    const std::pair<std::string, std::string> refused[] = {
-        {"", "n"},
-        {kWordWoMen + std::string(" ") + kWordShi, "n"},
-        {kZhongGuoRen, "abcdefgh"},
-        {kZhongGuoRen, ""},
-        {kZhongGuoRen, "n\tz"},
-        {std::string(kWordWoMen) + '\0', "n"},
-        {std::string(1024, 'a'), "n"},
-    };
+TEST_F(CxxApiTest, MalformedUserWordsAreRefused) {
+    ModelCopy copy;
+    morvexa::Model model(copy.Dir());
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"", "n"}, {"公园 散步", "n"}, {"公园\t散步", "n"}, {"笑😀", "n"},
+        {"公园", ""}, {"公园", "toolongtag"}, {"公园", "v n"}, {"公园", "名"},
+        {std::string(1024, 'a'), "n"}};
     for (const auto& [word, tag] : refused) {
-        EXPECT_THROW(library.AddUserWord(word, tag), std::invalid_argument) << word << "|" << tag;
+        EXPECT_THROW(model.AddUserWord(word, tag), morvexa::Error) << word << "/" << tag;
     }
-    library.AddUserWord(std::string(1023, 'a'));  // the longest word is taken
+    EXPECT_THROW(model.AddUserWord("公\xFF园"), morvexa::TextError);
+    model.AddUserWord(std::string(1023, 'a'), "nz");
+    morvexa::Analyzer analyzer(model);
+    EXPECT_EQ(analyzer.Tokens(std::string(1023, 'a'))[0].kind, morvexa::TokenKind::kUser);
 }
 
-TEST_F(CxxApiTest, ImportedUserDictionaryIsUsedAndSaved) {
-    morvexa::Library library(dir.Base());
-    const std::string list = cwd.Path() + "/words.txt";
-    ASSERT_TRUE(WriteFileText(list, kZhongGuoRen + " nz\n" + kBeiDa + " nt\n"));
-    EXPECT_EQ(library.ImportUserDict(list), 2);
-    EXPECT_EQ(library.ImportUserDict(cwd.Path() + "/missing.txt"), 0);
-    const std::vector<morvexa::Word> words = library.Analyze(kSentence);
-    ASSERT_NE(FindWord(words, kBeiDa), nullptr);
-    EXPECT_EQ(FindWord(words, kBeiDa)->tag, "nt");
+TEST_F(CxxApiTest, LoadUserDictTakesGoodLinesAndReportsTheOthers) {
+    ModelCopy copy;
+    morvexa::Model model(copy.Dir());
+    const std::string path = copy.root + "/words.txt";
+    std::ofstream(path) << "\xEF\xBB\xBF" "公园散步\n"  // BOM, word alone
+                        << "科技新馆 12 nz\r\n"
+                        << "\n# a comment\n"
+                        << "门票价格 ntc\n"
+                        << "上海参观 7\n"
+                        << "a b c d\n"
+                        << "笑脸😀 n\n"
+                        << "词语 x5 v\n"
+                        << "坏\xFF字\n";
+    std::vector<std::string> problems;
+    EXPECT_EQ(model.LoadUserDict(path, &problems), 4u);
+    ASSERT_EQ(problems.size(), 4u);
+    EXPECT_EQ(problems[0], "line 7: more than three fields");
+    EXPECT_EQ(problems[1].rfind("line 8: the user word \"笑脸😀\" holds a character", 0), 0u)
+        << problems[1];
+    EXPECT_EQ(problems[2], "line 9: the frequency is no non-negative integer");
+    EXPECT_EQ(problems[3].rfind("line 10: invalid UTF-8 at byte 3", 0), 0u) << problems[3];
 
-    const std::string saved = dir.DataFile("UserDict.pdat");
-    ASSERT_TRUE(std::remove(saved.c_str()) == 0);
-    EXPECT_TRUE(library.SaveUserDict());
-    EXPECT_TRUE(FileExists(saved));
+    morvexa::Analyzer analyzer(model);
+    std::string tagged;
+    for (const auto& [word, tag] : analyzer.Tag("公园散步，科技新馆门票价格上海参观")) {
+        tagged += word + "/" + tag + " ";
+    }
+    EXPECT_EQ(tagged, "公园散步/n ，/wd 科技新馆/nz 门票价格/ntc 上海参观/n ");
+    EXPECT_THROW(model.LoadUserDict(copy.root + "/missing.txt"), morvexa::Error);
 }
 
-TEST_F(CxxApiTest, KeywordsAndFingerprintDescribeTheLastAnalysis) {
-    morvexa::Library library(dir.Base());
-    EXPECT_TRUE(library.Keywords(5).empty());
-    EXPECT_EQ(library.Fingerprint(), 0);
-
-    const std::vector<morvexa::Word> words = library.Analyze(kSentence);
-    std::set<std::string> distinct;
-    for (const morvexa::Word& word : words) distinct.insert(word.text);
-
-    const std::vector<morvexa::Keyword> all = library.Keywords(words.size() + 10);
-    ASSERT_FALSE(all.empty());
-    EXPECT_LE(all.size(), distinct.size());
-    std::set<std::string> seen;
-    for (size_t i = 0; i < all.size(); ++i) {
-        const morvexa::Keyword& keyword = all[i];
-        EXPECT_TRUE(seen.insert(keyword.text).second) << "repeated keyword " << i;
-        EXPECT_EQ(kSentence.compare(static_cast<size_t>(keyword.start), keyword.text.size(),
-                                    keyword.text), 0);
+TEST_F(CxxApiTest, KeywordsAreTheEnginesCountBasedWordsOfTheText) {
+    morvexa::Analyzer analyzer(*shipped);
+    const std::string text = "学生喜欢学习，学生今天很好😀。清华大学的学生！😀😀😀";
+    const std::vector<morvexa::Keyword> keywords =
+        analyzer.Keywords(text, 10, morvexa::KeywordMethod::kCounts);
+    ASSERT_GE(keywords.size(), 3u);
+    EXPECT_EQ(keywords[0].word, "学生");
+    EXPECT_EQ(keywords[0].tag, "n");
+    EXPECT_EQ(keywords[0].weight, 3.0);
+    EXPECT_EQ(keywords[1].word, "清华大学");  // an organisation name counts twice
+    EXPECT_EQ(keywords[1].weight, 2.0);
+    for (size_t i = 0; i < keywords.size(); ++i) {
+        for (const char* never : {"，", "。", "！", "😀"}) EXPECT_NE(keywords[i].word, never);
         if (i > 0) {
-            EXPECT_GE(all[i - 1].weight, keyword.weight) << i;
+            EXPECT_GE(keywords[i - 1].weight, keywords[i].weight);
         }
     }
+    EXPECT_EQ(analyzer.Keywords(text, 2, morvexa::KeywordMethod::kCounts).size(), 2u);
+    EXPECT_TRUE(analyzer.Keywords(text, 0).empty());
+    EXPECT_TRUE(analyzer.Keywords("", 5).empty());
 
-    const std::vector<morvexa::Keyword> top = library.Keywords(2);
-    ASSERT_EQ(top.size(), std::min<size_t>(2, all.size()));
-    for (size_t i = 0; i < top.size(); ++i) EXPECT_EQ(top[i].text, all[i].text);
-    EXPECT_TRUE(library.Keywords(0).empty());
-
-    // Segment keeps the last analysis; the fingerprint follows Analyze's text.
-    const std::int32_t print = library.Fingerprint();
-    EXPECT_NE(print, 0);
-    library.Segment(kBeiDa);
-    EXPECT_EQ(library.Fingerprint(), print);
-    EXPECT_EQ(library.Keywords(2).front().text, all.front().text);
-    library.Analyze(kBeiDa + kWordDe + kWordXueSheng);
-    EXPECT_NE(library.Fingerprint(), print);
-    library.Analyze(kSentence);
-    EXPECT_EQ(library.Fingerprint(), print);
-
-    // Among words of one tag and length the most frequent weighs most.
-    const std::string repeated = std::string(kWordXueSheng) + kComma + kWordDaXue + kComma +
-                                 kWordXueSheng + kComma + kWordXueSheng + kFullStop;
-    library.Analyze(repeated);
-    const std::vector<morvexa::Keyword> first = library.Keywords(1);
-    ASSERT_EQ(first.size(), 1u);
-    EXPECT_EQ(first[0].text, kWordXueSheng);
-    EXPECT_EQ(first[0].start, 0);
-
-    library.Analyze("");
-    EXPECT_TRUE(library.Keywords(5).empty());
-    EXPECT_EQ(library.Fingerprint(), 0);
+    // No model has an IDF table yet: kTfIdf gives the count-based keywords.
+    const std::vector<morvexa::Keyword> tfidf = analyzer.Keywords(text, 10);
+    ASSERT_EQ(tfidf.size(), keywords.size());
+    for (size_t i = 0; i < tfidf.size(); ++i) {
+        EXPECT_EQ(tfidf[i].word, keywords[i].word);
+        EXPECT_EQ(tfidf[i].weight, keywords[i].weight);
+    }
+    morvexa::Analyzer pku(*shipped, WithTagSet(morvexa::TagSet::kPku));
+    EXPECT_EQ(pku.Keywords(text, 2)[1].tag, "nt");
+    morvexa::AnalyzerOptions untagged;
+    untagged.tags = false;
+    EXPECT_EQ(morvexa::Analyzer(*shipped, untagged).Keywords(text, 1)[0].tag, "");
 }
 
-TEST_F(CxxApiTest, EnginesOnTwoThreadsMatchTheLibrary) {
-    morvexa::Library library(dir.Base());
-    library.AddUserWord(kZhongGuoRen, "nz");
-    const std::string expected = library.Segment(kSentence);
-    const std::string expectedPlain = library.Segment(kSentence, false);
-    ASSERT_NE(expected.find(kZhongGuoRen + "/nz "), std::string::npos);
+TEST_F(CxxApiTest, AnalysersOnThreadsGiveTheResultsOfOne) {
+    const std::vector<std::string> texts = {
+        "他说今天天气很好。", "王小明😀在上海参观了新开的科技馆。", "清华大学的研究生喜欢学习。",
+        "１９９８年新年钟声敲响，３０多万人走上街头。", "中共中央总书记江泽民在北京会见了美国客人。"};
+    std::vector<std::string> expected;
+    morvexa::Analyzer one(*shipped);
+    for (const std::string& text : texts) expected.push_back(Spell(one.Tokens(text, morvexa::Mode::kSearch)));
 
-    constexpr int kRounds = 50;
-    std::vector<std::string> results[2];
+    constexpr int kThreads = 4;
+    std::vector<std::vector<std::string>> results(kThreads);
     std::vector<std::thread> threads;
-    for (auto& out : results) {
-        threads.emplace_back([&library, &out] {
-            morvexa::Engine engine(library);
-            for (int i = 0; i < kRounds; ++i) {
-                out.push_back(engine.Segment(kSentence, i % 2 == 0));
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&, i] {
+            morvexa::Model shared(kModelDir);  // the same stores
+            morvexa::Analyzer analyzer(shared);
+            for (int round = 0; round < 20; ++round) {
+                for (const std::string& text : texts) {
+                    results[i].push_back(Spell(analyzer.Tokens(text, morvexa::Mode::kSearch)));
+                }
             }
         });
     }
-    // The library's own engine keeps working meanwhile.
-    for (int i = 0; i < kRounds; ++i) EXPECT_EQ(library.Segment(kSentence), expected);
-    for (std::thread& thread : threads) thread.join();
-    for (const auto& out : results) {
-        ASSERT_EQ(out.size(), static_cast<size_t>(kRounds));
-        for (int i = 0; i < kRounds; ++i) {
-            EXPECT_EQ(out[static_cast<size_t>(i)], i % 2 == 0 ? expected : expectedPlain) << i;
+    for (std::thread& t : threads) t.join();
+    for (int i = 0; i < kThreads; ++i) {
+        ASSERT_EQ(results[i].size(), 20 * texts.size());
+        for (size_t j = 0; j < results[i].size(); ++j) {
+            EXPECT_EQ(results[i][j], expected[j % texts.size()]) << "thread " << i;
         }
     }
 }
 
-TEST_F(CxxApiTest, EnginesMoveAndKeepTheFineTagSet) {
-    std::vector<std::string> pku;
-    for (const std::string& name : dir.TagNames()) pku.push_back("p" + name);
-    dir.SetMapNames(TestDataDir::kTagMapFiles[1], pku);
-    ASSERT_TRUE(dir.Write());
-    morvexa::Library library(dir.Base());
-    const std::string fine = library.Segment(kSentence);
-
-    morvexa::Engine first(library);
-    morvexa::Engine second(std::move(first));
-    EXPECT_THROW(first.Segment(kSentence), std::logic_error);  // NOLINT: use after move on purpose
-    library.SetTagSet(morvexa::TagSet::Pku);
-    EXPECT_NE(library.Segment(kSentence), fine);
-    EXPECT_EQ(second.Segment(kSentence), fine);
-
-    first = std::move(second);
-    EXPECT_EQ(first.Segment(kSentence), fine);
-    std::vector<morvexa::Engine> engines;
-    for (int i = 0; i < 7; ++i) engines.emplace_back(library);  // the vector moves them as it grows
-    for (morvexa::Engine& engine : engines) EXPECT_EQ(engine.Segment(kSentence), fine);
+TEST_F(CxxApiTest, AnalysersMoveAndOutliveTheirModel) {
+    auto model = std::make_unique<morvexa::Model>(kModelDir);
+    morvexa::Analyzer first(*shipped);
+    morvexa::Analyzer moved(std::move(first));
+    model.reset();
+    EXPECT_EQ(moved.Cut("今天天气很好。"),
+              (std::vector<std::string>{"今天", "天气", "很", "好", "。"}));
+    morvexa::Analyzer other(*shipped, WithTagSet(morvexa::TagSet::kFirst));
+    other = std::move(moved);
+    EXPECT_EQ(other.Tag("的")[0].second, "ude1");
 }
 
-TEST(CxxUtf8Test, ConversionsRoundTrip) {
-    // UTF-8 spellings of the GBK test words: 我们是中国人。
-    const std::string utf8 = "\xE6\x88\x91\xE4\xBB\xAC\xE6\x98\xAF\xE4\xB8\xAD\xE5\x9B\xBD"
-                             "\xE4\xBA\xBA\xE3\x80\x82";
-    const std::string gbk = std::string(kWordWoMen) + kWordShi + kWordZhongGuo + kWordRen +
-                            kFullStop;
-    EXPECT_EQ(morvexa::Utf8ToGbk(utf8), gbk);
-    EXPECT_EQ(morvexa::GbkToUtf8(gbk), utf8);
-    EXPECT_EQ(morvexa::Utf8ToGbk("plain ASCII 123"), "plain ASCII 123");
-    EXPECT_EQ(morvexa::GbkToUtf8(""), "");
-    EXPECT_EQ(morvexa::Utf8ToGbk(""), "");
-
-    // Longer than one conversion buffer.
-    std::string longUtf8;
-    std::string longGbk;
-    for (int i = 0; i < 2000; ++i) {
-        longUtf8 += utf8;
-        longGbk += gbk;
-    }
-    EXPECT_EQ(morvexa::Utf8ToGbk(longUtf8), longGbk);
-    EXPECT_EQ(morvexa::GbkToUtf8(longGbk), longUtf8);
-}
-
-TEST(CxxUtf8Test, UnconvertibleCharactersBecomeOneQuestionMark) {
-    const std::string ren = kWordRen;  // GBK 人
-    const std::string renUtf8 = "\xE4\xBA\xBA";
+// ModelError names the file that is missing or damaged.
+TEST(CxxModelErrorTest, NamesTheMissingOrDamagedFile) {
     struct Case {
-        std::string utf8;
-        std::string gbk;
+        const char* what;
+        std::string file;  // relative to the model directory
+        bool remove;       // else truncate to a few bytes
     };
-    const Case toGbk[] = {
-        {"a\xF0\x9F\x98\x80" "b", "a?b"},         // an emoji GBK lacks
-        {"\xFF" "x", "?x"},                        // not UTF-8
-        {renUtf8 + "\xE4\xBA", ren + "?"},         // cut off at the end
-        {"\xE4\xBA" "x" + renUtf8, "??x" + ren},   // broken sequence: each byte
-        {std::string("a\0b", 3), std::string("a\0b", 3)},
+    const std::vector<Case> cases = {
+        {"missing configuration", "Configure.xml", true},
+        {"missing dictionary", "Data/CoreDict.pdat", true},
+        {"damaged dictionary", "Data/CoreDict.pdat", false},
+        {"damaged bigram table", "Data/BiWord.big", false},
+        {"missing tag map", "Data/PKU.map", true},
+        {"damaged name automaton", "Data/nr.fsa", false},
     };
-    for (const Case& c : toGbk) EXPECT_EQ(morvexa::Utf8ToGbk(c.utf8), c.gbk) << c.gbk;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModelCopy copy;
+        const std::string path = copy.Dir() + "/" + c.file;
+        if (c.remove) {
+            fs::remove(path);
+        } else {
+            fs::resize_file(path, 5);
+        }
+        try {
+            morvexa::Model model(copy.Dir());
+            ADD_FAILURE() << "no ModelError";
+        } catch (const morvexa::ModelError& e) {
+            EXPECT_EQ(fs::path(e.file()).filename(), fs::path(c.file).filename()) << e.what();
+            EXPECT_NE(std::string(e.what()).find(fs::path(c.file).filename().string()),
+                      std::string::npos) << e.what();
+        }
+    }
+    try {
+        morvexa::Model model("/nonexistent/morvexa/model");
+        ADD_FAILURE() << "no ModelError";
+    } catch (const morvexa::ModelError& e) {
+        EXPECT_NE(e.file().find("/nonexistent/morvexa/model"), std::string::npos);
+    }
+}
 
-    const Case toUtf8[] = {
-        {"x?" + renUtf8, "x\xFF" + ren},           // a byte no GBK character starts with
-        {renUtf8 + "?", ren + "\xB0"},             // a lead byte without its trail byte
-        {"?0" + renUtf8, "\x81" "0" + ren},        // a lead byte before a non-trail byte
-    };
-    for (const Case& c : toUtf8) EXPECT_EQ(morvexa::GbkToUtf8(c.gbk), c.utf8) << c.utf8;
+TEST(CxxModelErrorTest, DroppedOptionalFilesAreWarnings) {
+    ModelCopy copy;
+    std::string config;
+    {
+        std::ifstream in(copy.Dir() + "/Configure.xml");
+        config.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string off = "<GranularityContorl>off</GranularityContorl>";
+    ASSERT_NE(config.find(off), std::string::npos);
+    config.replace(config.find(off), off.size(), "<GranularityContorl>on</GranularityContorl>");
+    std::ofstream(copy.Dir() + "/Configure.xml") << config;
+    fs::resize_file(copy.DataFile("GranDict.pdat"), 3);
+    morvexa::Model model(copy.Dir());
+    ASSERT_EQ(model.warnings().size(), 1u);
+    EXPECT_NE(model.warnings()[0].find("GranDict.pdat"), std::string::npos) << model.warnings()[0];
+    EXPECT_EQ(morvexa::Analyzer(model).Cut("好").size(), 1u);
+}
+
+// Runs `body` in a forked child; true when it exits with 0.
+template <class Body>
+bool InChild(Body body) {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(body() ? 0 : 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(CxxQuietLoadingTest, NothingPrintedWrittenOrChanged) {
+    ModelCopy copy;
+    const std::vector<std::string> before = Listing(copy.root);
+    char output[] = "/tmp/morvexa_cxx_out_XXXXXX";
+    const int capture = mkstemp(output);
+    ASSERT_GE(capture, 0);
+    const std::string dir = copy.Dir();
+    EXPECT_TRUE(InChild([&] {
+        dup2(capture, 1);
+        dup2(capture, 2);
+        const fs::path cwd = fs::current_path();
+        morvexa::Model model(dir);
+        morvexa::Analyzer analyzer(model);
+        const bool analysed = analyzer.Cut("他说今天天气很好。").size() == 7;
+        std::fflush(nullptr);
+        return analysed && fs::current_path() == cwd;
+    }));
+    struct stat info {};
+    ASSERT_EQ(fstat(capture, &info), 0);
+    EXPECT_EQ(info.st_size, 0) << "loading printed something";
+    close(capture);
+    unlink(output);
+    EXPECT_EQ(Listing(copy.root), before);
+}
+
+TEST(CxxQuietLoadingTest, WorksFromAReadOnlyWorkingDirectory) {
+    ModelCopy copy;
+    const std::string readOnly = copy.root + "/readonly";
+    ASSERT_EQ(mkdir(readOnly.c_str(), 0555), 0);
+    chmod(copy.root.c_str(), 0755);
+    const std::string dir = copy.Dir();
+    EXPECT_TRUE(InChild([&] {
+        // Root may write anywhere: analyse as an ordinary user then.
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return false;
+        if (chdir(readOnly.c_str()) != 0) return false;
+        if (open("probe", O_CREAT | O_WRONLY, 0644) >= 0) return false;  // not read-only
+        morvexa::Model model(dir);
+        morvexa::Model relative("../model");
+        morvexa::Analyzer analyzer(relative);
+        return relative.directory() == model.directory() &&
+               analyzer.Cut("他说今天天气很好。").size() == 7;
+    }));
 }
 
 }  // namespace
-}  // namespace morvexa_test

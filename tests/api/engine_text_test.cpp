@@ -28,7 +28,7 @@ struct Case {
 std::string GbkOf(const std::string& utf8) {
     std::vector<Utf8Char> chars;
     Utf8Error error;
-    EXPECT_TRUE(DecodeUtf8(utf8, InvalidUtf8::Fail, chars, error));
+    EXPECT_TRUE(DecodeUtf8(utf8, InvalidUtf8::kError, chars, error));
     EXPECT_EQ(chars.size(), 1u) << utf8;
     const uint32_t code = GbkCodeOf(chars.at(0).codePoint);
     EXPECT_NE(code, kNoGbkCode) << utf8;
@@ -74,7 +74,7 @@ TEST(EngineTextTest, SequencesGbkLacksBecomeOneStandInEach) {
         }
         EngineText text;
         Utf8Error error;
-        ASSERT_TRUE(ToEngineText(input, InvalidUtf8::Fail, text, error)) << error.reason;
+        ASSERT_TRUE(ToEngineText(input, InvalidUtf8::kError, text, error)) << error.reason;
         EXPECT_EQ(text.gbk, expected);
         ASSERT_EQ(text.utf8Byte.size(), text.gbk.size() + 1);
         ASSERT_EQ(text.utf8Char.size(), text.gbk.size() + 1);
@@ -103,10 +103,10 @@ TEST(EngineTextTest, InvalidUtf8FailsWithItsOffsetOrBecomesAStandIn) {
     const std::string input = "中\xE4\xB8文";  // a truncated 中 between two characters
     EngineText text;
     Utf8Error error;
-    EXPECT_FALSE(ToEngineText(input, InvalidUtf8::Fail, text, error));
+    EXPECT_FALSE(ToEngineText(input, InvalidUtf8::kError, text, error));
     EXPECT_EQ(error.byteOffset, 3u);
 
-    ASSERT_TRUE(ToEngineText(input, InvalidUtf8::Replace, text, error));
+    ASSERT_TRUE(ToEngineText(input, InvalidUtf8::kReplace, text, error));
     EXPECT_EQ(text.gbk, GbkOf("中") + kStandIn + GbkOf("文"));
     EXPECT_EQ(text.utf8Byte, (std::vector<uint32_t>{0, 0, 3, 3, 5, 5, 8}));
     EXPECT_EQ(text.utf8Char, (std::vector<uint32_t>{0, 0, 1, 1, 2, 2, 3}));
@@ -115,7 +115,7 @@ TEST(EngineTextTest, InvalidUtf8FailsWithItsOffsetOrBecomesAStandIn) {
 TEST(EngineTextTest, EmptyTextHasOneAlignmentEntry) {
     EngineText text;
     Utf8Error error;
-    ASSERT_TRUE(ToEngineText("", InvalidUtf8::Fail, text, error));
+    ASSERT_TRUE(ToEngineText("", InvalidUtf8::kError, text, error));
     EXPECT_TRUE(text.gbk.empty());
     EXPECT_EQ(text.utf8Byte, std::vector<uint32_t>{0});
     EXPECT_EQ(text.utf8Char, std::vector<uint32_t>{0});

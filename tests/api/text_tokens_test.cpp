@@ -36,7 +36,7 @@ std::string Spell(const std::vector<TextToken>& tokens) {
 EngineText Convert(const std::string& utf8) {
     EngineText text;
     Utf8Error error;
-    EXPECT_TRUE(ToEngineText(utf8, InvalidUtf8::Fail, text, error)) << error.reason;
+    EXPECT_TRUE(ToEngineText(utf8, InvalidUtf8::kError, text, error)) << error.reason;
     return text;
 }
 
@@ -140,7 +140,7 @@ protected:
     static std::vector<TextToken> Analyse(const std::string& input) {
         EngineText text;
         Utf8Error error;
-        EXPECT_TRUE(ToEngineText(input, InvalidUtf8::Replace, text, error));
+        EXPECT_TRUE(ToEngineText(input, InvalidUtf8::kReplace, text, error));
         int count = 0;
         const WordResult* records = MORVEXA_ParagraphProcessA(text.gbk.c_str(), &count);
         std::vector<TextToken> tokens;

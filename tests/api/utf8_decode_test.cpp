@@ -18,7 +18,7 @@ TEST(Utf8DecodeTest, DecodesTheFirstAndLastCodePointOfEachLength) {
     for (char32_t cp : points) AppendUtf8(cp, text);
     std::vector<Utf8Char> chars;
     Utf8Error error;
-    ASSERT_TRUE(DecodeUtf8(text, InvalidUtf8::Fail, chars, error)) << error.reason;
+    ASSERT_TRUE(DecodeUtf8(text, InvalidUtf8::kError, chars, error)) << error.reason;
     ASSERT_EQ(chars.size(), std::size(points));
     uint32_t offset = 0;
     const uint32_t lengths[] = {1, 1, 2, 2, 3, 3, 3, 3, 4, 4};
@@ -33,9 +33,9 @@ TEST(Utf8DecodeTest, DecodesTheFirstAndLastCodePointOfEachLength) {
 struct InvalidCase {
     const char* name;
     std::string text;
-    size_t offset;        // reported under InvalidUtf8::Fail
+    size_t offset;        // reported under InvalidUtf8::kError
     const char* reason;
-    std::vector<char32_t> replaced;  // the decoding under InvalidUtf8::Replace
+    std::vector<char32_t> replaced;  // the decoding under InvalidUtf8::kReplace
 };
 
 TEST(Utf8DecodeTest, InvalidSequencesAreReportedAtTheirOffsetOrReplaced) {
@@ -56,11 +56,11 @@ TEST(Utf8DecodeTest, InvalidSequencesAreReportedAtTheirOffsetOrReplaced) {
         SCOPED_TRACE(c.name);
         std::vector<Utf8Char> chars;
         Utf8Error error;
-        EXPECT_FALSE(DecodeUtf8(c.text, InvalidUtf8::Fail, chars, error));
+        EXPECT_FALSE(DecodeUtf8(c.text, InvalidUtf8::kError, chars, error));
         EXPECT_EQ(error.byteOffset, c.offset);
         EXPECT_EQ(error.reason, c.reason);
 
-        ASSERT_TRUE(DecodeUtf8(c.text, InvalidUtf8::Replace, chars, error));
+        ASSERT_TRUE(DecodeUtf8(c.text, InvalidUtf8::kReplace, chars, error));
         std::vector<char32_t> points;
         uint32_t covered = 0;
         for (const Utf8Char& ch : chars) {

@@ -26,7 +26,7 @@ command -v pkg-config >/dev/null 2>&1 || fail "pkg-config is not installed (scri
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 model="$prefix/$datadir/morvexa"
 for file in "$prefix/$includedir/morvexa.h" "$prefix/$includedir/morvexa.hpp" \
-  "$prefix/$includedir/morvexa_utf8.hpp" "$model/Configure.xml" "$model/Data/CoreDict.pdat" \
+  "$model/Configure.xml" "$model/Data/CoreDict.pdat" \
   "$prefix/$libdir/libmorvexa.so.0"; do
   [ -f "$file" ] || fail "$file is not installed"
 done
@@ -76,14 +76,18 @@ cat > "$work/cxx/analyse.cpp" <<'CPP'
 #include <iostream>
 
 #include "morvexa.hpp"
-#include "morvexa_utf8.hpp"
 
-// analyse UTF8_TEXT OUT_FILE: the tagged text, one line, into OUT_FILE.
+// analyse UTF8_TEXT OUT_FILE: the tagged words, one line, into OUT_FILE.
 int main(int argc, char** argv) {
     if (argc != 3) return 2;
     try {
-        morvexa::Library library(MODEL_DIR);
-        std::ofstream(argv[2]) << morvexa::GbkToUtf8(library.Segment(morvexa::Utf8ToGbk(argv[1]))) << '\n';
+        const morvexa::Model model(MODEL_DIR);
+        morvexa::Analyzer analyzer(model);
+        std::string line;
+        for (const auto& [word, tag] : analyzer.Tag(argv[1])) {
+            line += (line.empty() ? "" : " ") + word + "/" + tag;
+        }
+        std::ofstream(argv[2]) << line << '\n';
     } catch (const std::exception& e) {
         std::cerr << e.what() << '\n';
         return 1;

@@ -5,12 +5,35 @@
 #include <string>
 #include <vector>
 
+#include "api/text/engine_text.h"
+#include "api/text/gbk_codec.h"
+#include "api/text/utf8_decode.h"
+#include "lexicon/char_code.h"
 #include "lexicon/model_contract.h"
 #include "lexicon/pdat.h"
-#include "morvexa_utf8.hpp"
 
 namespace morvexa {
 namespace {
+
+// GBK spelling of UTF-8 text whose characters all have GBK codes.
+std::string Utf8ToGbk(const std::string& utf8) {
+    EngineText text;
+    Utf8Error error;
+    EXPECT_TRUE(ToEngineText(utf8, InvalidUtf8::kError, text, error));
+    EXPECT_TRUE(text.standIns.empty()) << utf8;
+    return text.gbk;
+}
+
+std::string GbkToUtf8(const std::string& gbk) {
+    std::string utf8;
+    for (size_t at = 0; at < gbk.size();) {
+        uint32_t width = 1;
+        const uint32_t code = ReadCharCode(gbk.data() + at, gbk.size() - at, width);
+        AppendUtf8(CodePointOfGbk(code), utf8);
+        at += width;
+    }
+    return utf8;
+}
 
 // "text@byteStart" for each span of the GBK `text`, in UTF-8 for reading.
 std::vector<std::string> Describe(const std::string& gbk, const std::vector<ByteSpan>& spans) {

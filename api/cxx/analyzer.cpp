@@ -1,0 +1,223 @@
+// morvexa::Analyzer: one engine of its own over a model's shared stores,
+// UTF-8 text in through the text layer (api/text), tokens with exact
+// offsets out.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "api/cxx/model_impl.h"
+#include "api/main_system.h"
+#include "api/model_stores.h"
+#include "api/text/engine_text.h"
+#include "api/text/text_tokens.h"
+#include "keywords/keywords.h"
+#include "lexicon/pdat.h"
+#include "lexicon/pos_map.h"
+#include "lexicon/pos_table.h"
+#include "morvexa.hpp"
+#include "segment/search_parts.h"
+
+namespace morvexa {
+namespace {
+
+constexpr uint32_t kNoOffset = std::numeric_limits<uint32_t>::max();
+
+bool MayHaveParts(TokenKind kind) {
+    return kind != TokenKind::kSymbol && kind != TokenKind::kWhitespace &&
+           kind != TokenKind::kPunctuation;
+}
+
+// Tokens that Cut, Tag and Keywords leave out.
+bool IsSpace(TokenKind kind) { return kind == TokenKind::kWhitespace; }
+
+}  // namespace
+
+struct Analyzer::Impl {
+    std::shared_ptr<SharedModel> model;
+    AnalyzerOptions options;
+    std::unique_ptr<CMainSystem> engine;
+    CSearchParts searchParts;
+    // Working memory of the last analysis.
+    EngineText text;
+    std::vector<TextToken> textTokens;
+    std::vector<uint32_t> engineOffsetOf;  // UTF-8 byte offset -> engine byte offset
+    std::vector<ByteSpan> parts;
+    // The tag of line breaks (which the engine skips) in the analyser's tag set.
+    std::string skippedSpaceTag = kSkippedWhitespaceTag;
+
+    Impl(std::shared_ptr<SharedModel> shared, AnalyzerOptions chosen)
+        : model(std::move(shared)),
+          options(chosen),
+          engine(std::make_unique<CMainSystem>(*model->stores, model->stores->userDict.get())),
+          searchParts(*model->stores->coreDict) {
+        if (!engine->Usable()) throw Error("morvexa: cannot build an analysis engine");
+        if (!engine->SetPOSmap(static_cast<int32_t>(options.tagSet))) {
+            throw Error("morvexa: unknown tag set");
+        }
+        const CPOSmap* fine = model->stores->tagMaps[0].get();
+        const CPOSmap* current = engine->CurrentMap();
+        if (fine != nullptr && current != nullptr) {
+            const char* name = current->NameOf(fine->IndexOf(kSkippedWhitespaceTag));
+            if (name != nullptr) skippedSpaceTag = name;
+        }
+    }
+
+    // Converts `utf8` into `text`; throws TextError.
+    void Prepare(std::string_view utf8) {
+        Utf8Error error;
+        if (!ToEngineText(utf8, options.invalidUtf8, text, error)) {
+            throw TextError("morvexa: invalid UTF-8 at byte " + std::to_string(error.byteOffset) +
+                                ": " + error.reason,
+                            error.byteOffset);
+        }
+    }
+
+    // Analyses `utf8` into textTokens (tags in the analyser's tag set).
+    void Analyse(std::string_view utf8) {
+        Prepare(utf8);
+        const int32_t count = text.gbk.empty() ? 0 : engine->ParagraphProcessA(text.gbk.c_str());
+        if (!BuildTokens(utf8, text, engine->Records(), static_cast<size_t>(std::max(count, 0)),
+                         *model->stores->charset, textTokens)) {
+            throw Error("morvexa: the engine's words do not fit the text");
+        }
+        if (skippedSpaceTag != kSkippedWhitespaceTag) {
+            for (TextToken& t : textTokens) {
+                if (t.kind == TokenKind::kWhitespace && t.tag == kSkippedWhitespaceTag) t.tag = skippedSpaceTag;
+            }
+        }
+    }
+
+    std::vector<Token> Tokens(std::string_view utf8, Mode mode, bool tags) {
+        Analyse(utf8);
+        std::vector<Token> tokens;
+        tokens.reserve(textTokens.size());
+        for (TextToken& t : textTokens) {
+            tokens.push_back(Token{std::move(t.text), tags ? std::move(t.tag) : std::string(),
+                                   t.kind, t.charStart, t.charEnd, t.byteStart, t.byteEnd});
+        }
+        if (mode == Mode::kSearch) AddSearchParts(utf8, tags, tokens);
+        return tokens;
+    }
+
+    // Adds the dictionary parts of long words, each with the first tag of
+    // its dictionary entry, and orders the tokens by start, then length.
+    void AddSearchParts(std::string_view utf8, bool tags, std::vector<Token>& tokens) {
+        MapEngineOffsets(utf8.size());
+        const ModelStores& stores = *model->stores;
+        const CPOSmap* map = engine->CurrentMap();
+        const size_t words = tokens.size();
+        for (size_t i = 0; i < words; ++i) {
+            if (!MayHaveParts(tokens[i].kind)) continue;
+            const ByteSpan word{static_cast<int32_t>(engineOffsetOf[tokens[i].byteStart]),
+                                static_cast<int32_t>(engineOffsetOf[tokens[i].byteEnd])};
+            parts.clear();
+            searchParts.AppendParts(text.gbk.c_str(), word, parts);
+            for (const ByteSpan& part : parts) {
+                Token token;
+                token.byteStart = text.utf8Byte[static_cast<size_t>(part.start)];
+                token.byteEnd = text.utf8Byte[static_cast<size_t>(part.end)];
+                token.charStart = text.utf8Char[static_cast<size_t>(part.start)];
+                token.charEnd = text.utf8Char[static_cast<size_t>(part.end)];
+                token.text.assign(utf8.substr(token.byteStart, token.byteEnd - token.byteStart));
+                token.kind = TokenKind::kWord;
+                if (tags) token.tag = PartTag(stores, map, part);
+                tokens.push_back(std::move(token));
+            }
+        }
+        std::stable_sort(tokens.begin(), tokens.end(), [](const Token& a, const Token& b) {
+            return a.byteStart != b.byteStart ? a.byteStart < b.byteStart : a.byteEnd < b.byteEnd;
+        });
+    }
+
+    std::string PartTag(const ModelStores& stores, const CPOSmap* map, ByteSpan part) const {
+        const int32_t id = stores.coreDict->LookupN(text.gbk.data() + part.start,
+                                                    static_cast<uint32_t>(part.end - part.start));
+        if (id < 0 || stores.coreTags == nullptr || map == nullptr) return std::string();
+        const char* name = map->NameOf(stores.coreTags->FirstTag(id));
+        return name != nullptr ? std::string(name) : std::string();
+    }
+
+    // engineOffsetOf[b]: the first engine byte at UTF-8 byte b (for the
+    // character boundaries of the last analysed text).
+    void MapEngineOffsets(size_t utf8Size) {
+        engineOffsetOf.assign(utf8Size + 1, kNoOffset);
+        for (size_t e = text.utf8Byte.size(); e-- > 0;) engineOffsetOf[text.utf8Byte[e]] = static_cast<uint32_t>(e);
+    }
+
+    std::vector<Keyword> CountKeywords(std::string_view utf8, size_t n) {
+        Analyse(utf8);
+        const int32_t count = engine->RecordCount();
+        if (count < 1 || n == 0) return {};
+        std::vector<WordResult> found(static_cast<size_t>(count));
+        int32_t foundCount = 0;
+        if (ExtractKeywords(text.gbk.c_str(), count, engine->Records(), found.data(), &foundCount,
+                            engine->CurrentMap()) == 0) {
+            return {};
+        }
+        std::vector<Keyword> keywords;
+        for (int32_t i = 0; i < foundCount && keywords.size() < n; ++i) {
+            const TextToken* token = TokenOf(found[static_cast<size_t>(i)]);
+            if (token == nullptr || IsSpace(token->kind) || token->kind == TokenKind::kSymbol ||
+                token->kind == TokenKind::kPunctuation) {
+                continue;
+            }
+            keywords.push_back(Keyword{token->text, options.tags ? token->tag : std::string(),
+                                       static_cast<double>(found[static_cast<size_t>(i)].weight)});
+        }
+        return keywords;
+    }
+
+    // The token of the last analysis that a record covers exactly; null when
+    // the record was split (it held a stand-in).
+    const TextToken* TokenOf(const WordResult& record) const {
+        const size_t start = static_cast<size_t>(record.start);
+        const size_t end = start + static_cast<size_t>(record.length);
+        if (end >= text.utf8Byte.size()) return nullptr;
+        const uint32_t byteStart = text.utf8Byte[start];
+        const uint32_t byteEnd = text.utf8Byte[end];
+        auto it = std::lower_bound(
+            textTokens.begin(), textTokens.end(), byteStart,
+            [](const TextToken& t, uint32_t offset) { return t.byteStart < offset; });
+        if (it == textTokens.end() || it->byteStart != byteStart || it->byteEnd != byteEnd) {
+            return nullptr;
+        }
+        return &*it;
+    }
+};
+
+Analyzer::Analyzer(const Model& model, AnalyzerOptions options)
+    : impl_(std::make_unique<Impl>(model.impl_->shared, options)) {}
+Analyzer::~Analyzer() = default;
+Analyzer::Analyzer(Analyzer&&) noexcept = default;
+Analyzer& Analyzer::operator=(Analyzer&&) noexcept = default;
+
+std::vector<Token> Analyzer::Tokens(std::string_view utf8, Mode mode) {
+    return impl_->Tokens(utf8, mode, impl_->options.tags);
+}
+
+std::vector<std::string> Analyzer::Cut(std::string_view utf8, Mode mode) {
+    std::vector<std::string> words;
+    for (Token& token : impl_->Tokens(utf8, mode, false)) {
+        if (!IsSpace(token.kind)) words.push_back(std::move(token.text));
+    }
+    return words;
+}
+
+std::vector<std::pair<std::string, std::string>> Analyzer::Tag(std::string_view utf8) {
+    std::vector<std::pair<std::string, std::string>> tagged;
+    for (Token& token : impl_->Tokens(utf8, Mode::kDefault, true)) {
+        if (!IsSpace(token.kind)) tagged.emplace_back(std::move(token.text), std::move(token.tag));
+    }
+    return tagged;
+}
+
+std::vector<Keyword> Analyzer::Keywords(std::string_view utf8, std::size_t n,
+                                        KeywordMethod /*method: no model has an IDF table yet*/) {
+    return impl_->CountKeywords(utf8, n);
+}
+
+}  // namespace morvexa
