@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "tools/encoding.h"
 #include "tools/token_writer.h"
 
 namespace morvexa {
@@ -36,11 +37,10 @@ bool LineAnalyzer::Decode(std::string_view line, const LinePlace& place, std::st
     std::string_view text;
     if (!DecodeLine(line, place, &text, error)) return false;
     if (!place.gbk && !settings_.Replacing()) {
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (static_cast<unsigned char>(text[i]) >= 0x80 && InvalidUtf8Subpart(text, i) != 0) {
-                *error = InvalidTextMessage(place, "UTF-8", i);
-                return false;
-            }
+        const std::size_t bad = FindInvalidUtf8(text);
+        if (bad != kValidUtf8) {
+            *error = InvalidTextMessage(place, "UTF-8", bad);
+            return false;
         }
     }
     utf8->assign(text.data(), text.size());
