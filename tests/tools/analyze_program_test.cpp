@@ -4,6 +4,9 @@
 // dictionaries, and that it writes nothing it was not asked to.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pty.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -429,6 +432,41 @@ TEST(AnalyzeProgram, KeywordsPerLineOrForTheDocument) {
     const auto blocks = Blocks(document.out);
     ASSERT_EQ(blocks.size(), 1u);  // one block for the whole input
     EXPECT_EQ(blocks[0].size(), 1u);
+}
+
+// Progress is drawn on a terminal for a large file, and removed at the end;
+// into a file or pipe standard error stays empty.
+TEST(AnalyzeProgram, ProgressOnATerminalOnly) {
+    const morvexa_test::ScratchFile big(".big");
+    std::string text;
+    while (text.size() < (4u << 20) + 1000) text += "今天天气很好。\n";
+    ASSERT_TRUE(morvexa_test::WriteFileText(big.path(), text));
+    const Outcome quiet = Morvexa({"--no-tags", big.path()}, "", "", "/dev/null");
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, slave, 2);
+    posix_spawn_file_actions_addclose(&actions, master);
+    std::vector<std::string> args = {kProgram, "--model", kModel, "--no-tags", big.path()};
+    std::vector<char*> argv = morvexa_test::Argv(args);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(slave);
+    std::string shown;
+    char buffer[4096];
+    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<size_t>(n));
+    close(master);
+    EXPECT_EQ(morvexa_test::WaitStatus(pid), 0);
+    EXPECT_NE(shown.find("% "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" MB/s, "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" left"), std::string::npos) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 4), "\r\x1b[K") << "the bar is removed at the end";
 }
 
 // Nothing is written but the output asked for: run as nobody from a
