@@ -138,6 +138,10 @@ struct AnalyzerOptions {
     TagSet tagSet = TagSet::kFine;
     bool tags = true;
     InvalidUtf8 invalidUtf8 = InvalidUtf8::kError;
+    // Traditional characters are analysed as their Simplified forms (the
+    // model's one-to-one table); tokens keep the original characters and
+    // offsets. Off: Traditional text is analysed as it is.
+    bool foldTraditional = true;
 };
 
 // A loaded model directory (the one holding Configure.xml). Loading is

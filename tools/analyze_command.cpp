@@ -1,490 +1,354 @@
-// morvexa analyze: UTF-8 text in, words (and tags, offsets, keywords) out.
+// morvexa analyze (and morvexa without a command): lines of text in, words
+// with tags, offsets or keywords out, on the C++ interface of the library.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
-#include "lexicon/pos_map.h"
-#include "morvexa.h"
+#include "morvexa.hpp"
+#include "tools/analyze_settings.h"
+#include "tools/batch_pipeline.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
-#include "tools/encoding.h"
-#include "tools/engine_session.h"
+#include "tools/console.h"
+#include "tools/input_lines.h"
+#include "tools/line_analyzer.h"
+#include "tools/line_codec.h"
 #include "tools/model_dir.h"
-#include "tools/text_util.h"
-#include "tools/traditional_folding.h"
+#include "tools/output_sink.h"
+#include "tools/token_writer.h"
+#include "tools/user_words.h"
 
 namespace morvexa {
 namespace {
 
 const char* const kAnalyzeHelp =
-    "usage: morvexa analyze [options] [FILE...]\n"
+    "usage: morvexa [analyze] [options] [FILE...]\n"
     "\n"
-    "Segments UTF-8 text into words with part-of-speech tags, one result per\n"
-    "input line. Reads the FILEs in turn, or standard input (also for \"-\").\n"
+    "Segments text into words with part-of-speech tags, one result per input\n"
+    "line. Reads the FILEs in turn, or standard input (also for \"-\").\n"
     "\n"
     "options:\n"
     "  -t, --text TEXT        analyse TEXT instead of files\n"
+    "  -o, --output FILE      write to FILE instead of standard output\n"
     "  -m, --model DIR        model directory (default: $MORVEXA_MODEL, else the\n"
     "                         installed model, else the build tree's data/)\n"
-    "      --no-tags          words only\n"
-    "      --tagset SET       fine (default), first, pku or pku-first\n"
-    "  -f, --format FORMAT    text (default): word/tag word/tag ...\n"
-    "                         tsv: word TAB tag TAB byte offset, one word per\n"
-    "                              line, a blank line after each input line\n"
-    "                              (a tab or backslash in a word: \\t, \\\\)\n"
-    "                         json: one object per line with the words, tags and\n"
-    "                              character offsets (start, end)\n"
-    "  -u, --user-dict FILE   user words, \"word [tag]\" per line (UTF-8), for\n"
-    "                         this run only; nothing is written to the model\n"
-    "  -k, --keywords N       the N heaviest keywords of each line with weights\n"
-    "                         (text and tsv print them instead of the words)\n"
+    "  -e, --encoding ENC     utf-8 (default) or gbk, of the input and the output;\n"
+    "                         an input starting with a UTF-8 byte order mark is\n"
+    "                         UTF-8 (the mark is not part of its first line)\n"
     "      --keep-traditional analyse Traditional characters as they are (by default\n"
-    "                         a model with a t2s.fold table analyses them in their\n"
-    "                         Simplified form; the output keeps the originals)\n"
-    "  -j, --threads N        analyse with N engines in parallel (text format\n"
-    "                         without --keywords); the output keeps input order\n"
+    "                         they are analysed as their Simplified forms and\n"
+    "                         shown as written)\n"
+    "      --invalid HOW      error (default): invalid text stops the analysis\n"
+    "                         with its file, line and byte offset; replace: each\n"
+    "                         invalid sequence is read as U+FFFD\n"
+    "      --no-tags          words only\n"
+    "      --tagset SET       the tags written:\n"
+    "                           fine       the model's own tags (ude1, vshi, wj ...)\n"
+    "                           first      their first level (u, v, w ...; nr ns -> n)\n"
+    "                           pku        the PKU corpus tags (ude1 -> u, wj -> w ...)\n"
+    "                           pku-first  the PKU first level (morphemes Ng Vg ... -> g)\n"
+    "      --mode MODE        default, or search: also the dictionary words inside\n"
+    "                         long words (清华大学 gives 清华, 大学 and 清华大学)\n"
+    "  -f, --format FORMAT    text (default): word/tag word/tag ... per line; in a\n"
+    "                              word \\ / space tab CR are written \\\\ \\/ \\s \\t \\r\n"
+    "                         tsv: word TAB tag TAB byte offset, one word per\n"
+    "                              line, an empty line after each input line; in a\n"
+    "                              word \\ tab CR are written \\\\ \\t \\r\n"
+    "                         json: JSON Lines, one object per line: the text and\n"
+    "                              its words with tag, kind, offsets in characters\n"
+    "                              (start, end) and bytes (byteStart, byteEnd)\n"
+    "                         conll: CoNLL-U, a sentence per non-empty line (tag\n"
+    "                              as XPOS, TokenRange in characters in MISC)\n"
+    "                         Offsets count within the line as read (GBK bytes\n"
+    "                         for GBK input).\n"
+    "  -u, --user-dict FILE   user words for this run, lines \"word [freq] [tag]\"\n"
+    "                         (UTF-8; tag n when absent, ASCII without '/');\n"
+    "                         malformed lines are reported and skipped\n"
+    "  -k, --keywords N       the N heaviest keywords of each line, as word/tag:weight\n"
+    "                         (text), word TAB tag TAB weight (tsv) or a\n"
+    "                         \"keywords\" array (json), instead of the words\n"
+    "      --document         with --keywords: the keywords of the whole input\n"
+    "                         (which is then held in memory)\n"
+    "  -j, --threads N        analyse on N threads; the output is the same\n"
     "  -h, --help             show this help\n"
     "  -V, --version          show the program's version\n"
     "\n"
-    "Characters without a GBK code (e.g. emoji) are analysed as '?'; tsv and\n"
-    "json show the original characters.\n"
+    "Results are written as they are ready: line by line into a pipe or a\n"
+    "terminal. Large input files show their progress when standard error is a\n"
+    "terminal. Exit status: 0 success, 1 failure (an input that cannot be read,\n"
+    "invalid text, a model that does not load, a failed write), 2 usage error.\n"
     "\n"
     "examples:\n"
-    "  morvexa analyze -t '他说今天天气很好。'\n"
-    "  morvexa analyze --format json --tagset pku < news.txt\n"
-    "  morvexa analyze -j 2 big.txt > big.seg\n";
-
-enum class Format { kText, kTsv, kJson };
-
-struct AnalyzeOptions {
-    std::string model;
-    bool tagged = true;
-    int tagset = 0;
-    Format format = Format::kText;
-    std::string userDict;
-    long keywords = 0;
-    long threads = 1;
-    bool keepTraditional = false;
-    bool hasText = false;
-    std::string text;
-    std::vector<std::string> files;
-};
+    "  echo 他说今天天气很好。 | morvexa\n"
+    "  morvexa --format json --tagset pku news.txt -o news.jsonl\n"
+    "  morvexa -j 2 --encoding gbk big.txt > big.seg\n";
 
 const std::vector<OptionSpec> kAnalyzeOptions = {
-    {"text", 't', OptionValue::kRequired},     {"model", 'm', OptionValue::kRequired},
-    {"no-tags", 0, OptionValue::kNone},        {"tagset", 0, OptionValue::kRequired},
+    {"text", 't', OptionValue::kRequired},     {"output", 'o', OptionValue::kRequired},
+    {"model", 'm', OptionValue::kRequired},    {"encoding", 'e', OptionValue::kRequired},
+    {"invalid", 0, OptionValue::kRequired},    {"no-tags", 0, OptionValue::kNone},
+    {"tagset", 0, OptionValue::kRequired},     {"mode", 0, OptionValue::kRequired},
     {"format", 'f', OptionValue::kRequired},   {"user-dict", 'u', OptionValue::kRequired},
-    {"keywords", 'k', OptionValue::kRequired}, {"threads", 'j', OptionValue::kRequired},
-    {"keep-traditional", 0, OptionValue::kNone},
+    {"keywords", 'k', OptionValue::kRequired}, {"document", 0, OptionValue::kNone},
+    {"threads", 'j', OptionValue::kRequired},  {"keep-traditional", 0, OptionValue::kNone},
 };
 
-// Fills *o from the parsed options; the reason of a usage error, or empty.
-std::string TakeAnalyzeOptions(const ParsedOptions& parsed, AnalyzeOptions* o) {
-    o->model = parsed.Get("model");
-    o->tagged = !parsed.Has("no-tags");
-    if (parsed.Has("tagset") && !ParseTagSet(parsed.Get("tagset"), &o->tagset)) {
+// Fills *s from the parsed options; the reason of a usage error, or empty.
+std::string TakeSettings(const ParsedOptions& parsed, AnalyzeSettings* s) {
+    s->model = parsed.Get("model");
+    s->analyzer.tags = !parsed.Has("no-tags");
+    static const TagSet kTagSets[kTagSetCount] = {TagSet::kFine, TagSet::kFirst, TagSet::kPku,
+                                                  TagSet::kPkuFirst};
+    int tagSet = 0;
+    if (parsed.Has("tagset") && !ParseTagSet(parsed.Get("tagset"), &tagSet)) {
         return "unknown tag set '" + parsed.Get("tagset") + "' (use fine, first, pku or pku-first)";
     }
+    s->analyzer.tagSet = kTagSets[tagSet];
+    if (parsed.Has("keep-traditional")) s->analyzer.foldTraditional = false;
+    const std::string invalid = parsed.Get("invalid", "error");
+    if (invalid == "replace") s->analyzer.invalidUtf8 = InvalidUtf8::kReplace;
+    else if (invalid != "error") return "unknown --invalid '" + invalid + "' (use error or replace)";
+    const std::string encoding = parsed.Get("encoding", "utf-8");
+    if (encoding == "gbk" || encoding == "GBK") s->encoding = TextEncoding::kGbk;
+    else if (encoding != "utf-8" && encoding != "UTF-8" && encoding != "utf8") {
+        return "unknown encoding '" + encoding + "' (use utf-8 or gbk)";
+    }
+    const std::string mode = parsed.Get("mode", "default");
+    if (mode == "search") s->mode = Mode::kSearch;
+    else if (mode != "default") return "unknown mode '" + mode + "' (use default or search)";
     const std::string format = parsed.Get("format", "text");
-    if (format == "text") o->format = Format::kText;
-    else if (format == "tsv") o->format = Format::kTsv;
-    else if (format == "json") o->format = Format::kJson;
-    else return "unknown format '" + format + "' (use text, tsv or json)";
-    o->userDict = parsed.Get("user-dict");
-    if (parsed.Has("user-dict") && o->userDict.empty()) return "--user-dict needs a file";
-    if (parsed.Has("keywords") && !ParseInt(parsed.Get("keywords"), 1, 100000, &o->keywords)) {
-        return "--keywords wants a number of at least 1";
+    if (format == "text") s->format = OutputFormat::kText;
+    else if (format == "tsv") s->format = OutputFormat::kTsv;
+    else if (format == "json") s->format = OutputFormat::kJson;
+    else if (format == "conll") s->format = OutputFormat::kConll;
+    else return "unknown format '" + format + "' (use text, tsv, json or conll)";
+    if (parsed.Has("user-dict")) {
+        if (parsed.Get("user-dict").empty()) return "--user-dict needs a file";
+        s->userDicts.push_back(parsed.Get("user-dict"));
     }
-    if (parsed.Has("threads") && !ParseInt(parsed.Get("threads"), 1, 256, &o->threads)) {
-        return "--threads wants a number from 1 to 256";
+    long number = 0;
+    if (parsed.Has("keywords")) {
+        if (!ParseInt(parsed.Get("keywords"), 1, 1000000, &number)) {
+            return "--keywords wants a number of at least 1";
+        }
+        s->keywords = static_cast<std::size_t>(number);
+        if (s->format == OutputFormat::kConll) return "--keywords writes text, tsv or json";
     }
-    if (o->threads > 1 && (o->format != Format::kText || o->keywords > 0)) {
-        return "--threads works with --format text and without --keywords";
+    s->document = parsed.Has("document");
+    if (s->document && s->keywords == 0) return "--document goes with --keywords N";
+    if (parsed.Has("threads")) {
+        if (!ParseInt(parsed.Get("threads"), 1, 256, &number)) return "--threads wants a number from 1 to 256";
+        s->threads = static_cast<std::size_t>(number);
     }
-    o->keepTraditional = parsed.Has("keep-traditional");
-    o->hasText = parsed.Has("text");
-    o->text = parsed.Get("text");
-    o->files = parsed.operands;
-    if (o->hasText && !o->files.empty()) return "give either --text or files, not both";
+    if (parsed.Has("output") && parsed.Get("output").empty()) return "--output needs a file";
+    s->output = parsed.Get("output");
+    s->hasText = parsed.Has("text");
+    s->text = parsed.Get("text");
+    s->inputs = parsed.operands;
+    if (s->hasText && !s->inputs.empty()) return "give either --text or files, not both";
+    if (!s->hasText && s->inputs.empty()) s->inputs.push_back("-");
     return "";
 }
 
-// Tag name of a record: its zero-padded 8-byte field.
-std::string RecordTag(const WordResult& r) { return std::string(r.tag, strnlen(r.tag, sizeof r.tag)); }
-
-// A word as a tsv field: tab and backslash written as \t and \\.
-std::string TsvField(const std::string& word) {
-    std::string out;
-    for (char c : word) {
-        if (c == '\t') out += "\\t";
-        else if (c == '\\') out += "\\\\";
-        else out.push_back(c);
-    }
-    return out;
+// A message without the library's "morvexa: " (the console adds its own).
+std::string Plain(const std::string& message) {
+    return message.rfind("morvexa: ", 0) == 0 ? message.substr(std::strlen("morvexa: ")) : message;
 }
 
-void TrimTrailingSpaces(std::string* s) {
-    while (!s->empty() && s->back() == ' ') s->pop_back();
-}
-
-// Rewrites the tags of a "word/tag word/tag " result with `names` (tag name
-// of the fine set -> name in the chosen set). A tag is the text between the
-// last '/' of an item and the following space; words may hold '/' and
-// spaces, tags hold neither.
-std::string TranslateTags(const std::string& result,
-                          const std::unordered_map<std::string, std::string>& names) {
-    std::string out;
-    size_t p = 0;
-    while (p < result.size()) {
-        size_t slash = result.find('/', p + 1);
-        size_t end = std::string::npos;
-        while (slash != std::string::npos) {
-            end = result.find_first_of("/ ", slash + 1);
-            if (end != std::string::npos && result[end] == ' ' && end > slash + 1) break;
-            slash = result.find('/', slash + 1);
-        }
-        if (slash == std::string::npos) {
-            out.append(result, p, std::string::npos);
-            break;
-        }
-        const std::string tag = result.substr(slash + 1, end - slash - 1);
-        auto it = names.find(tag);
-        out.append(result, p, slash + 1 - p);
-        out += it != names.end() ? it->second : tag;
-        out.push_back(' ');
-        p = end + 1;
-    }
-    return out;
-}
-
-// Analyses lines one at a time with the main engine and writes the results.
-class LineAnalyzer {
+class AnalyzeWorker final : public LineWorker {
 public:
-    LineAnalyzer(const AnalyzeOptions& options, const TraditionalFolding& traditional, CommandContext& context)
-        : o(options), folding(traditional), io(context) {}
+    AnalyzeWorker(const Model& model, const AnalyzeSettings& settings, std::atomic<std::uint64_t>& unencodable)
+        : analyzer_(model, settings), unencodable_(unencodable) {}
+    ~AnalyzeWorker() override { unencodable_ += analyzer_.Unencodable(); }
 
-    void Analyze(std::string line, long lineNumber) {
-        StripCarriageReturn(&line);
-        if (ReplaceInvalidUtf8(&line)) WarnReplaced(lineNumber);
-        codec.EncodeLine(line, &prepared);
-        if (prepared.replaced) WarnReplaced(lineNumber);
-        folded = folding.Fold(&prepared.gbk, &original);
-        if (o.format == Format::kText && o.keywords == 0) {
-            io.out << TextResult() << '\n';
-            return;
-        }
-        int count = 0;
-        const WordResult* records =
-            prepared.gbk.empty() ? nullptr : MORVEXA_ParagraphProcessA(prepared.gbk.c_str(), &count);
-        if (records == nullptr) count = 0;
-        words.assign(records, records + count);
-        keywords.clear();
-        if (o.keywords > 0 && count > 0) {
-            keywords.resize(static_cast<size_t>(count));
-            int written = 0;
-            if (MORVEXA_KeyWord(keywords.data(), &written) != 1) written = 0;
-            if (written > o.keywords) written = static_cast<int>(o.keywords);
-            keywords.resize(static_cast<size_t>(written > 0 ? written : 0));
-        }
-        if (o.format == Format::kJson) WriteJson(line);
-        else if (o.format == Format::kTsv) WriteTsv(line);
-        else WriteKeywordText(line);
+    bool Process(const Job& job, std::size_t i, std::string* result, std::string* error) override {
+        const LinePlace place{job.inputName, job.batch.firstLine + i, job.batch.offsets[i],
+                              job.batch.firstInAll + i, job.gbk};
+        return analyzer_.Analyze(job.batch.lines[i], place, result, error);
     }
-
-    bool Warned() const { return warned; }
 
 private:
-    std::string TextResult() {
-        if (prepared.gbk.empty()) return "";
-        const char* result = MORVEXA_ParagraphProcess(prepared.gbk.c_str(), o.tagged ? 1 : 0);
-        std::string gbk = result != nullptr ? result : "";
-        if (folded) gbk = TraditionalFolding::Unfold(gbk, prepared.gbk, original);
-        std::string out = codec.Decode(gbk);
-        TrimTrailingSpaces(&out);
-        return out;
-    }
+    LineAnalyzer analyzer_;
+    std::atomic<std::uint64_t>& unencodable_;
+};
 
-    // The UTF-8 text of a record's byte range; false when it lies outside.
-    bool Slice(const std::string& line, const WordResult& r, std::string* word, uint32_t* byteStart,
-               uint32_t* charStart, uint32_t* charEnd) const {
-        const size_t n = prepared.gbk.size();
-        if (r.start < 0 || r.length <= 0 || static_cast<size_t>(r.start) + static_cast<size_t>(r.length) > n) {
-            return false;
-        }
-        const size_t b = static_cast<size_t>(r.start), e = b + static_cast<size_t>(r.length);
-        *byteStart = prepared.utf8Byte[b];
-        *charStart = prepared.utf8Char[b];
-        *charEnd = prepared.utf8Char[e];
-        *word = line.substr(*byteStart, prepared.utf8Byte[e] - *byteStart);
+// One input of the analysis, opened when its turn comes.
+struct Input {
+    std::string name;  // as shown in messages
+    std::unique_ptr<ByteSource> source;
+};
+
+class Analysis {
+public:
+    Analysis(const AnalyzeSettings& settings, CommandContext& context, Console& console)
+        : s_(settings), io_(context), console_(console) {}
+
+    // Runs the whole analysis; the exit status.
+    int Run(Model& model);
+
+private:
+    bool OpenInput(std::size_t index, Input* input);
+    std::uint64_t InputBytes() const;
+    int Lines(Model& model, OutputSink& sink);
+    int DocumentKeywords(Model& model, OutputSink& sink);
+    std::unique_ptr<OutputSink> OpenOutput();
+
+    const AnalyzeSettings& s_;
+    CommandContext& io_;
+    Console& console_;
+    std::istringstream text_;
+    bool inputFailed_ = false;
+};
+
+bool Analysis::OpenInput(std::size_t index, Input* input) {
+    if (s_.hasText) {
+        text_.str(s_.text);
+        input->name = "--text";
+        input->source = StreamSource(text_);
         return true;
     }
-
-    void WriteTsv(const std::string& line) {
-        std::string word;
-        uint32_t byteStart = 0, charStart = 0, charEnd = 0;
-        for (const WordResult& r : o.keywords > 0 ? keywords : words) {
-            if (!Slice(line, r, &word, &byteStart, &charStart, &charEnd)) continue;
-            io.out << TsvField(word);
-            if (o.tagged) io.out << '\t' << RecordTag(r);
-            if (o.keywords > 0) io.out << '\t' << r.weight << '\n';
-            else io.out << '\t' << byteStart << '\n';
-        }
-        io.out << '\n';
+    const std::string& name = s_.inputs[index];
+    if (name == "-") {
+        input->name = "standard input";
+        input->source = io_.inFd >= 0 ? DescriptorSource(io_.inFd, false) : StreamSource(io_.in);
+        return true;
     }
-
-    void WriteKeywordText(const std::string& line) {
-        std::string word, out;
-        uint32_t byteStart = 0, charStart = 0, charEnd = 0;
-        for (const WordResult& r : keywords) {
-            if (!Slice(line, r, &word, &byteStart, &charStart, &charEnd)) continue;
-            if (!out.empty()) out.push_back(' ');
-            out += word;
-            if (o.tagged) out += "/" + RecordTag(r);
-            out += ":" + std::to_string(r.weight);
-        }
-        io.out << out << '\n';
+    std::uint64_t size = 0;
+    std::string reason;
+    const int fd = OpenInputFile(name, &size, &reason);
+    if (fd < 0) {
+        console_.Report(name + ": " + reason);
+        inputFailed_ = true;
+        return false;
     }
+    input->name = name;
+    input->source = DescriptorSource(fd, true);
+    return true;
+}
 
-    void WriteJson(const std::string& line) {
-        std::string word;
-        uint32_t byteStart = 0, charStart = 0, charEnd = 0;
-        io.out << "{\"text\":\"" << JsonEscape(line) << "\",\"words\":[";
-        bool first = true;
-        for (const WordResult& r : words) {
-            if (!Slice(line, r, &word, &byteStart, &charStart, &charEnd)) continue;
-            io.out << (first ? "" : ",") << "{\"word\":\"" << JsonEscape(word) << '"';
-            if (o.tagged) io.out << ",\"tag\":\"" << JsonEscape(RecordTag(r)) << '"';
-            io.out << ",\"start\":" << charStart << ",\"end\":" << charEnd << '}';
-            first = false;
-        }
-        io.out << ']';
-        if (o.keywords > 0) {
-            io.out << ",\"keywords\":[";
-            first = true;
-            for (const WordResult& r : keywords) {
-                if (!Slice(line, r, &word, &byteStart, &charStart, &charEnd)) continue;
-                io.out << (first ? "" : ",") << "{\"word\":\"" << JsonEscape(word) << '"';
-                if (o.tagged) io.out << ",\"tag\":\"" << JsonEscape(RecordTag(r)) << '"';
-                io.out << ",\"weight\":" << r.weight << '}';
-                first = false;
-            }
-            io.out << ']';
-        }
-        io.out << "}\n";
+// Bytes of the input files (and of standard input when it is a file).
+std::uint64_t Analysis::InputBytes() const {
+    if (s_.hasText) return 0;
+    std::uint64_t total = 0;
+    for (const std::string& name : s_.inputs) {
+        struct stat info;
+        const int rc = name == "-" ? (io_.inFd >= 0 ? fstat(io_.inFd, &info) : -1) : stat(name.c_str(), &info);
+        if (rc == 0 && S_ISREG(info.st_mode)) total += static_cast<std::uint64_t>(info.st_size);
     }
+    return total;
+}
 
-    void WarnReplaced(long lineNumber) {
-        if (warned) return;
-        warned = true;
-        io.err << "morvexa analyze: warning: line " << lineNumber
-               << " has characters without a GBK code or invalid UTF-8; they are analysed as '?'"
-                  " (further cases not reported)\n";
+std::unique_ptr<OutputSink> Analysis::OpenOutput() {
+    if (s_.output.empty()) {
+        return io_.outFd >= 0 ? DescriptorSink(io_.outFd, "standard output", false)
+                              : StreamSink(io_.out, "standard output");
     }
-
-    const AnalyzeOptions& o;
-    const TraditionalFolding& folding;
-    CommandContext& io;
-    GbkCodec codec;
-    EngineLine prepared;
-    std::string original;  // the line's GBK before folding
-    bool folded = false;
-    std::vector<WordResult> words, keywords;
-    bool warned = false;
-};
-
-// Reads the lines of every input in turn; the first line of each input loses
-// a UTF-8 byte order mark.
-class LineReader {
-public:
-    LineReader(const AnalyzeOptions& options, CommandContext& context) : o(options), io(context) {
-        if (o.hasText) text = std::make_unique<std::istringstream>(o.text);
+    const int fd = open(s_.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        console_.Report(s_.output + ": " + std::strerror(errno));
+        return nullptr;
     }
+    return DescriptorSink(fd, s_.output, true);
+}
 
-    // False at the end of all input. Unreadable files are reported and skipped.
-    bool Next(std::string* line) {
+int Analysis::Run(Model& model) {
+    std::unique_ptr<OutputSink> sink = OpenOutput();
+    if (sink == nullptr) return 1;
+    console_.StartProgress(InputBytes(), isatty(STDERR_FILENO) == 1);
+    int status = s_.document ? DocumentKeywords(model, *sink) : Lines(model, *sink);
+    console_.EndProgress();
+    if (!sink->Finish() && status == 0) {
+        console_.Report("write error: " + sink->Failure());
+        status = 1;
+    }
+    return status != 0 ? status : inputFailed_ ? 1 : 0;
+}
+
+int Analysis::Lines(Model& model, OutputSink& sink) {
+    std::atomic<std::uint64_t> unencodable{0};
+    BatchPipeline pipeline(
+        s_.threads, [&] { return std::make_unique<AnalyzeWorker>(model, s_, unencodable); }, sink,
+        console_);
+    std::vector<std::unique_ptr<Input>> inputs;  // alive until the pipeline ends: jobs name them
+    std::uint64_t linesSoFar = 0;
+    bool stopped = false;
+    const std::size_t count = s_.hasText ? 1 : s_.inputs.size();
+    for (std::size_t index = 0; index < count && !stopped; ++index) {
+        auto input = std::make_unique<Input>();
+        if (!OpenInput(index, input.get())) continue;
+        LineSplitter splitter(*input->source);
         for (;;) {
-            if (current == nullptr && !OpenNext()) return false;
-            if (std::getline(*current, *line)) {
-                if (firstOfInput) StripByteOrderMark(line);
-                firstOfInput = false;
-                ++number;
-                return true;
+            auto job = std::make_unique<Job>();
+            if (!splitter.Next(&job->batch)) break;
+            job->batch.firstInAll = linesSoFar + 1;
+            linesSoFar += job->batch.lines.size();
+            job->inputName = &input->name;
+            job->gbk = s_.encoding == TextEncoding::kGbk && !splitter.HadByteOrderMark();
+            if (!pipeline.Submit(std::move(job))) {
+                stopped = true;
+                break;
             }
-            current = nullptr;
         }
-    }
-
-    long Number() const { return number; }
-    bool Failed() const { return failed; }
-
-private:
-    bool OpenNext() {
-        firstOfInput = true;
-        if (o.hasText) {
-            if (next++ > 0) return false;
-            current = text.get();
-            return true;
+        if (splitter.ReadError() != 0) {
+            console_.Report(input->name + ": " + std::strerror(splitter.ReadError()));
+            inputFailed_ = true;
         }
-        if (o.files.empty()) {
-            if (next++ > 0) return false;
-            current = &io.in;
-            return true;
-        }
-        while (next < o.files.size()) {
-            const std::string& name = o.files[next++];
-            if (name == "-") {
-                current = &io.in;
-                return true;
-            }
-            file = std::make_unique<std::ifstream>(name, std::ios::binary);
-            if (*file) {
-                current = file.get();
-                return true;
-            }
-            io.err << "morvexa analyze: cannot read " << name << "\n";
-            failed = true;
-        }
-        return false;
+        inputs.push_back(std::move(input));
     }
-
-    const AnalyzeOptions& o;
-    CommandContext& io;
-    std::unique_ptr<std::istringstream> text;
-    std::unique_ptr<std::ifstream> file;
-    std::istream* current = nullptr;
-    size_t next = 0;
-    bool firstOfInput = true;
-    long number = 0;
-    bool failed = false;
-};
-
-// Adds the words of a user dictionary file to the engine without saving it.
-// Lines: "word [tag]"; the first line of a word wins. Returns false when the
-// file cannot be read or is not UTF-8.
-bool LoadUserWords(const std::string& path, CommandContext& io) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        io.err << "morvexa analyze: cannot read the user dictionary " << path << "\n";
-        return false;
+    const std::string failure = pipeline.Finish();
+    if (unencodable > 0) {
+        console_.Report("warning: " + std::to_string(unencodable.load()) +
+                        " character(s) without a GBK code written as '?'");
     }
-    GbkCodec codec;
-    std::unordered_set<std::string> seen;
-    std::string line, gbkWord;
-    long number = 0, added = 0, skipped = 0;
-    std::string firstProblem;
-    while (std::getline(in, line)) {
-        ++number;
-        StripCarriageReturn(&line);
-        if (number == 1) StripByteOrderMark(&line);
-        std::istringstream tokens(line);
-        std::string word, tag;
-        if (!(tokens >> word)) continue;
-        tokens >> tag;
-        std::string problem;
-        if (tag.size() > 7) problem = "tag longer than 7 bytes";
-        else if (!codec.EncodeExact(word, &gbkWord)) problem = "word not valid UTF-8 or without a GBK code";
-        if (!problem.empty()) {
-            if (firstProblem.empty()) firstProblem = "line " + std::to_string(number) + ": " + problem;
-            ++skipped;
-            continue;
-        }
-        if (!seen.insert(gbkWord).second) continue;
-        const std::string entry = tag.empty() ? gbkWord : gbkWord + " " + tag;
-        if (MORVEXA_AddUserWord(entry.c_str()) == 1) ++added;
-    }
-    if (skipped > 0) {
-        io.err << "morvexa analyze: warning: " << path << ": " << skipped
-               << " line(s) skipped (first: " << firstProblem << ")\n";
-    }
-    if (added == 0) io.err << "morvexa analyze: warning: " << path << " holds no word\n";
-    return true;
+    if (failure.empty()) return 0;
+    console_.Report(Plain(failure));
+    return 1;
 }
 
-// Tag names of the fine set -> names in tag set `number`, from the model's
-// map files; false when a map cannot be read or the fine names are not
-// unique (the translation would be ambiguous).
-bool TagTranslation(const std::string& model, int number,
-                    std::unordered_map<std::string, std::string>* names) {
-    CPOSmap fine, chosen;
-    if (!fine.Load(TagMapFile(model, 0).c_str()) || !chosen.Load(TagMapFile(model, number).c_str())) {
-        return false;
-    }
-    for (int code = 0; code < fine.NameCount(); ++code) {
-        const char* from = fine.NameOf(static_cast<uint8_t>(code));
-        const char* to = chosen.NameOf(static_cast<uint8_t>(code));
-        if (!names->emplace(from, to != nullptr ? to : from).second) return false;
-    }
-    return true;
-}
-
-// Text format with several engines: batches of lines are split among the
-// threads and written in input order.
-int AnalyzeInParallel(const AnalyzeOptions& o, const std::string& model, const TraditionalFolding& folding,
-                      LineReader& reader, CommandContext& io) {
-    std::unordered_map<std::string, std::string> names;
-    if (o.tagged && o.tagset != 0 && !TagTranslation(model, o.tagset, &names)) {
-        io.err << "morvexa analyze: the model's tag names cannot be translated; use one thread\n";
-        return 1;
-    }
-    const size_t threadCount = static_cast<size_t>(o.threads);
-    std::vector<std::unique_ptr<CMORVEXA30>> engines;
-    for (size_t i = 0; i < threadCount; ++i) engines.push_back(std::make_unique<CMORVEXA30>());
-    const size_t kBatch = 2048 * threadCount;
-    std::vector<std::string> lines, results;
-    std::vector<char> replaced;
-    bool warned = false;
-    long batchStart = 1;
-    for (;;) {
-        lines.clear();
-        std::string line;
-        while (lines.size() < kBatch && reader.Next(&line)) lines.push_back(std::move(line));
-        if (lines.empty()) break;
-        results.assign(lines.size(), std::string());
-        replaced.assign(lines.size(), 0);
-        auto work = [&](size_t t) {
-            GbkCodec codec;
-            EngineLine prepared;
-            std::string original;
-            for (size_t i = t; i < lines.size(); i += threadCount) {
-                std::string& text = lines[i];
-                StripCarriageReturn(&text);
-                replaced[i] = ReplaceInvalidUtf8(&text) ? 1 : 0;
-                codec.EncodeLine(text, &prepared);
-                if (prepared.replaced) replaced[i] = 1;
-                if (prepared.gbk.empty()) continue;
-                const bool folded = folding.Fold(&prepared.gbk, &original);
-                const char* r = engines[t]->ParagraphProcess(prepared.gbk.c_str(), o.tagged ? 1 : 0);
-                std::string gbk = r != nullptr ? r : "";
-                if (folded) gbk = TraditionalFolding::Unfold(gbk, prepared.gbk, original);
-                std::string out = codec.Decode(gbk);
-                if (!names.empty()) out = TranslateTags(out, names);
-                TrimTrailingSpaces(&out);
-                results[i] = std::move(out);
+int Analysis::DocumentKeywords(Model& model, OutputSink& sink) {
+    LineAnalyzer analyzer(model, s_);
+    std::string document, utf8, error;
+    std::uint64_t linesSoFar = 0;
+    const std::size_t count = s_.hasText ? 1 : s_.inputs.size();
+    for (std::size_t index = 0; index < count; ++index) {
+        Input input;
+        if (!OpenInput(index, &input)) continue;
+        LineSplitter splitter(*input.source);
+        LineBatch batch;
+        while (splitter.Next(&batch)) {
+            for (std::size_t i = 0; i < batch.lines.size(); ++i) {
+                const LinePlace place{&input.name, batch.firstLine + i, batch.offsets[i], ++linesSoFar,
+                                      s_.encoding == TextEncoding::kGbk && !splitter.HadByteOrderMark()};
+                if (!analyzer.Decode(batch.lines[i], place, &utf8, &error)) {
+                    console_.Report(error);
+                    return 1;
+                }
+                document += utf8;
+                document.push_back('\n');
             }
-        };
-        std::vector<std::thread> threads;
-        for (size_t t = 1; t < threadCount; ++t) threads.emplace_back(work, t);
-        work(0);
-        for (std::thread& t : threads) t.join();
-        for (size_t i = 0; i < results.size(); ++i) {
-            if (replaced[i] && !warned) {
-                warned = true;
-                io.err << "morvexa analyze: warning: line " << batchStart + static_cast<long>(i)
-                       << " has characters without a GBK code or invalid UTF-8; they are analysed"
-                          " as '?' (further cases not reported)\n";
-            }
-            io.out << results[i] << '\n';
         }
-        batchStart += static_cast<long>(lines.size());
+        if (splitter.ReadError() != 0) {
+            console_.Report(input.name + ": " + std::strerror(splitter.ReadError()));
+            inputFailed_ = true;
+        }
     }
-    return 0;
+    std::string out;
+    WriteDocumentKeywords(analyzer.analyzer().Keywords(document, s_.keywords), s_.format, s_.Tagged(), &out);
+    if (s_.encoding == TextEncoding::kGbk) {
+        LineCodec codec;
+        std::string gbk;
+        codec.EncodeGbk(out, &gbk);
+        out.swap(gbk);
+    }
+    return sink.Write(out) ? 0 : 1;
 }
 
 }  // namespace
@@ -495,49 +359,39 @@ int RunAnalyzeCommand(const std::vector<std::string>& args, CommandContext& cont
     if (!ParseCommandLine("analyze", args, kAnalyzeOptions, kAnalyzeHelp, context, &parsed, &status)) {
         return status;
     }
-    AnalyzeOptions o;
-    if (const std::string reason = TakeAnalyzeOptions(parsed, &o); !reason.empty()) {
+    AnalyzeSettings settings;
+    if (const std::string reason = TakeSettings(parsed, &settings); !reason.empty()) {
         return UsageError(context, "analyze", reason);
     }
-    const std::string model = FindModel(o.model, context.models);
-    if (model.empty()) {
-        context.err << "morvexa analyze: no model directory found; give one with --model DIR\n";
+    Console console(context.err, "morvexa: ");
+    const std::string directory = FindModel(settings.model, context.models);
+    if (directory.empty()) {
+        console.Report("no model directory found; give one with --model DIR");
         return 1;
     }
-    if (!IsModelDir(model)) {
-        context.err << "morvexa analyze: " << model << " is no model directory (no Configure.xml)\n";
+    if (!LineCodec().Ok()) {
+        console.Report("the C library offers no GBK conversion");
         return 1;
     }
-    if (!GbkCodec().Ok()) {
-        context.err << "morvexa analyze: the C library offers no GBK conversion\n";
+    try {
+        Model model(directory);
+        for (const std::string& warning : model.warnings()) console.Report("warning: " + warning);
+        for (const std::string& path : settings.userDicts) {
+            std::vector<std::string> problems;
+            std::string failure;
+            const bool read = AddUserWords(model, path, &problems, &failure);
+            for (const std::string& problem : problems) console.Report(problem + " (line skipped)");
+            if (!read) {
+                console.Report(failure);
+                return 1;
+            }
+        }
+        Analysis analysis(settings, context, console);
+        return analysis.Run(model);
+    } catch (const Error& e) {
+        console.Report(Plain(e.what()));
         return 1;
     }
-    EngineSession engine(model);
-    if (!engine.Ok()) {
-        context.err << "morvexa analyze: cannot load the model in " << model << "\n";
-        return 1;
-    }
-    if (o.tagset != 0 && MORVEXA_SetPOSmap(o.tagset) != 1) {
-        context.err << "morvexa analyze: the model has no tag set " << o.tagset << "\n";
-        return 1;
-    }
-    if (!o.userDict.empty() && !LoadUserWords(o.userDict, context)) return 1;
-    TraditionalFolding folding;
-    if (!o.keepTraditional && !folding.Load(model)) {
-        context.err << "morvexa analyze: cannot load the Traditional character table of " << model << "\n";
-        return 1;
-    }
-    LineReader reader(o, context);
-    if (o.threads > 1) {
-        const int parallelStatus = AnalyzeInParallel(o, model, folding, reader, context);
-        context.out.flush();
-        return parallelStatus != 0 ? parallelStatus : reader.Failed() ? 1 : 0;
-    }
-    LineAnalyzer analyzer(o, folding, context);
-    std::string line;
-    while (reader.Next(&line)) analyzer.Analyze(std::move(line), reader.Number());
-    context.out.flush();
-    return reader.Failed() ? 1 : 0;
 }
 
 }  // namespace morvexa

@@ -20,15 +20,20 @@ struct ModelLookup {
 };
 
 // What a command reads and writes, and its defaults; the program passes
-// std::cin, std::cout, std::cerr and its compiled-in model directories.
+// std::cin, std::cout, std::cerr and its compiled-in model directories, and
+// the descriptors of standard input and output, which the analysis reads and
+// writes directly (-1: it uses `in` and `out`).
 struct CommandContext {
     std::istream& in;
     std::ostream& out;
     std::ostream& err;
     ModelLookup models;
+    int inFd = -1;
+    int outFd = -1;
 };
 
-// analyze [options] [FILE...]: UTF-8 lines in, one result per line out.
+// analyze [options] [FILE...]: lines of text in, one result per line out
+// (also what the program does without a command).
 int RunAnalyzeCommand(const std::vector<std::string>& args, CommandContext& context);
 // dict build|lookup|prefixes ...: dictionary files and the core dictionary.
 int RunDictCommand(const std::vector<std::string>& args, CommandContext& context);
@@ -44,7 +49,8 @@ int RunExtractCommand(const std::vector<std::string>& args, CommandContext& cont
 // engine joined in a text, with counts.
 int RunNewWordsCommand(const std::vector<std::string>& args, CommandContext& context);
 
-// The whole program: `args` are the arguments after the program name.
+// The whole program: `args` are the arguments after the program name. A
+// first argument that names no command starts the analysis with them all.
 int RunProgram(const std::vector<std::string>& args, CommandContext& context);
 
 }  // namespace morvexa

@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
                                     {environment != nullptr ? environment : "",
                                      morvexa::InstalledModel(MORVEXA_INSTALLED_MODEL_FROM_PROGRAM,
                                                              MORVEXA_INSTALLED_MODEL_DIR),
-                                     MORVEXA_BUILD_MODEL_DIR}};
+                                     MORVEXA_BUILD_MODEL_DIR},
+                                    0,
+                                    1};
     return morvexa::RunProgram(std::vector<std::string>(argv + 1, argv + argc), context);
 }

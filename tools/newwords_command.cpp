@@ -1,22 +1,17 @@
-// morvexa newwords: the unknown words the engine joins in a text (names,
-// places, organisations and unknown nouns and verbs that no dictionary
-// holds), with how often each occurs.
+// morvexa newwords: the words the engine joined out of characters that no
+// dictionary joins, with counts (new-word discovery).
 #include <algorithm>
-#include <cstring>
 #include <fstream>
 #include <istream>
 #include <map>
 #include <ostream>
 #include <utility>
 
-#include "morvexa.h"
+#include "morvexa.hpp"
 #include "tools/command_line.h"
 #include "tools/commands.h"
-#include "tools/encoding.h"
-#include "tools/engine_session.h"
 #include "tools/model_dir.h"
 #include "tools/text_util.h"
-#include "tools/traditional_folding.h"
 
 namespace morvexa {
 namespace {
@@ -36,33 +31,20 @@ const std::vector<OptionSpec> kNewWordsOptions = {
     {"keep-traditional", 0, OptionValue::kNone},
 };
 
-// A joined word: the record kind of words that the name automaton built.
-constexpr int32_t kJoinedKind = 2;
-
 class NewWordCounter {
 public:
-    explicit NewWordCounter(const TraditionalFolding& traditional) : folding(traditional) {}
+    explicit NewWordCounter(Analyzer& engine) : analyzer(engine) {}
 
     void Count(std::istream& in) {
-        std::string line, original;
+        std::string line;
         bool first = true;
         while (std::getline(in, line)) {
             if (first) StripByteOrderMark(&line);
             first = false;
             StripCarriageReturn(&line);
-            ReplaceInvalidUtf8(&line);
-            codec.EncodeLine(line, &prepared);
-            if (prepared.gbk.empty()) continue;
-            folding.Fold(&prepared.gbk, &original);
-            int count = 0;
-            const WordResult* records = MORVEXA_ParagraphProcessA(prepared.gbk.c_str(), &count);
-            for (int i = 0; records != nullptr && i < count; ++i) {
-                const WordResult& r = records[i];
-                const size_t b = static_cast<size_t>(r.start), e = b + static_cast<size_t>(r.length);
-                if (r.kind != kJoinedKind || r.start < 0 || r.length <= 0 || e > prepared.gbk.size()) continue;
-                if (prepared.utf8Char[e] - prepared.utf8Char[b] < 2) continue;
-                const std::string word = line.substr(prepared.utf8Byte[b], prepared.utf8Byte[e] - prepared.utf8Byte[b]);
-                counts[{word, std::string(r.tag, strnlen(r.tag, sizeof r.tag))}] += 1;
+            for (const Token& token : analyzer.Tokens(line)) {
+                if (token.kind != TokenKind::kName || token.charEnd - token.charStart < 2) continue;
+                counts[{token.text, token.tag}] += 1;
             }
         }
     }
@@ -77,9 +59,7 @@ public:
     }
 
 private:
-    const TraditionalFolding& folding;
-    GbkCodec codec;
-    EngineLine prepared;
+    Analyzer& analyzer;
     std::map<std::pair<std::string, std::string>, long> counts;
 };
 
@@ -100,29 +80,35 @@ int RunNewWordsCommand(const std::vector<std::string>& args, CommandContext& con
         context.err << "morvexa newwords: no model directory found; give one with --model DIR\n";
         return 1;
     }
-    EngineSession engine(model);
-    TraditionalFolding folding;
-    if (!engine.Ok() || (!parsed.Has("keep-traditional") && !folding.Load(model))) {
-        context.err << "morvexa newwords: cannot load the model in " << model << "\n";
+    int result = 0;
+    try {
+        AnalyzerOptions options;
+        options.invalidUtf8 = InvalidUtf8::kReplace;
+        options.foldTraditional = !parsed.Has("keep-traditional");
+        Analyzer analyzer(Model(model), options);
+        NewWordCounter counter(analyzer);
+        if (parsed.operands.empty()) counter.Count(context.in);
+        for (const std::string& name : parsed.operands) {
+            if (name == "-") {
+                counter.Count(context.in);
+                continue;
+            }
+            std::ifstream file(name, std::ios::binary);
+            if (!file) {
+                context.err << "morvexa newwords: cannot read " << name << "\n";
+                result = 1;
+                continue;
+            }
+            counter.Count(file);
+        }
+        counter.Write(minCount, context.out);
+    } catch (const ModelError& e) {
+        context.err << "morvexa newwords: " << e.what() << "\n";
+        return 1;
+    } catch (const Error& e) {
+        context.err << "morvexa newwords: " << e.what() << "\n";
         return 1;
     }
-    NewWordCounter counter(folding);
-    int result = 0;
-    if (parsed.operands.empty()) counter.Count(context.in);
-    for (const std::string& name : parsed.operands) {
-        if (name == "-") {
-            counter.Count(context.in);
-            continue;
-        }
-        std::ifstream file(name, std::ios::binary);
-        if (!file) {
-            context.err << "morvexa newwords: cannot read " << name << "\n";
-            result = 1;
-            continue;
-        }
-        counter.Count(file);
-    }
-    counter.Write(minCount, context.out);
     return result;
 }
 

@@ -8,12 +8,15 @@ namespace morvexa {
 namespace {
 
 const char* const kProgramUsage =
-    "usage: morvexa <command> [options] [arguments]\n"
+    "usage: morvexa [options] [FILE...]\n"
+    "       morvexa <command> [options] [arguments]\n"
     "\n"
-    "Chinese word segmentation and part-of-speech tagging.\n"
+    "Chinese word segmentation and part-of-speech tagging. Without a command,\n"
+    "morvexa analyses the FILEs or standard input, as 'morvexa analyze' does\n"
+    "(its options: 'morvexa analyze --help').\n"
     "\n"
     "commands:\n"
-    "  analyze   segment and tag UTF-8 text (text, tsv or json output)\n"
+    "  analyze   segment and tag text (text, tsv, json or conll output)\n"
     "  dict      build a dictionary file; look words up in the core dictionary\n"
     "  train     build a model directory from a tagged corpus\n"
     "  eval      score a segmentation (or words and tags) against a gold standard\n"
@@ -35,23 +38,24 @@ const struct {
     {"eval", RunEvalCommand},       {"extract", RunExtractCommand}, {"newwords", RunNewWordsCommand},
 };
 
-int RunCommand(const std::string& name, const std::vector<std::string>& args, CommandContext& context) {
+Command FindCommand(const std::string& name) {
     for (const auto& command : kCommands) {
-        if (name == command.name) return command.run(args, context);
+        if (name == command.name) return command.run;
     }
-    return UsageError(context, "", "unknown command '" + name + "'");
+    return nullptr;
 }
 
 }  // namespace
 
 int RunProgram(const std::vector<std::string>& args, CommandContext& context) {
-    if (args.empty()) {
-        context.err << kProgramUsage;
-        return 2;
-    }
+    if (args.empty()) return RunAnalyzeCommand(args, context);
     const std::string& first = args[0];
     const std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (first == "help" && !rest.empty()) return RunCommand(rest[0], {"--help"}, context);
+    if (first == "help" && !rest.empty()) {
+        const Command command = FindCommand(rest[0]);
+        if (command == nullptr) return UsageError(context, "", "unknown command '" + rest[0] + "'");
+        return command({"--help"}, context);
+    }
     if (first == "help" || first == "--help" || first == "-h") {
         context.out << kProgramUsage;
         return 0;
@@ -60,7 +64,8 @@ int RunProgram(const std::vector<std::string>& args, CommandContext& context) {
         context.out << VersionLine() << "\n";
         return 0;
     }
-    return RunCommand(first, rest, context);
+    if (const Command command = FindCommand(first)) return command(rest, context);
+    return RunAnalyzeCommand(args, context);
 }
 
 }  // namespace morvexa

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "api/cxx/model_impl.h"
+#include "api/text/traditional_fold.h"
 #include "api/main_system.h"
 #include "api/model_stores.h"
 #include "api/text/engine_text.h"
@@ -76,6 +77,7 @@ struct Analyzer::Impl {
                                 ": " + error.reason,
                             error.byteOffset);
         }
+        if (options.foldTraditional) FoldTraditional(text, model->traditionalFold);
     }
 
     // Analyses `utf8` into textTokens (tags in the analyser's tag set).

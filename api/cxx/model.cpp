@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "api/cxx/model_impl.h"
+#include "api/text/traditional_fold.h"
 #include "api/model_stores.h"
 #include "api/state.h"
 #include "api/text/engine_text.h"
@@ -64,6 +65,11 @@ std::shared_ptr<SharedModel> Load(const std::string& directory) {
         impl->warnings.push_back(issue.file + ": " + issue.reason + " (dropped)");
     }
     impl->stores = std::move(result.model);
+    if (!LoadTraditionalFold(impl->stores->dataDir, impl->traditionalFold)) {
+        impl->warnings.push_back(impl->stores->dataDir + "/" + model_file::kTraditionalFold +
+                                 ": damaged (dropped)");
+        impl->traditionalFold = CCharFold();
+    }
     const std::string idfPath = impl->stores->dataDir + "/" + model_file::kIdf;
     std::error_code absent;
     if (std::filesystem::exists(idfPath, absent)) {

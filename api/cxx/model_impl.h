@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "api/model_stores.h"
+#include "lexicon/char_fold.h"
 #include "lexicon/idf_table.h"
 #include "morvexa.hpp"
 
@@ -26,6 +27,9 @@ struct SharedModel {
     // CoreDict.idf (keywords then weigh by counts). A damaged file is dropped
     // with a warning.
     std::unique_ptr<CIdfTable> idf;
+    // Traditional -> Simplified character table; empty when the model has
+    // no t2s.fold.
+    CCharFold traditionalFold;
 };
 
 struct __attribute__((visibility("hidden"))) Model::Impl {

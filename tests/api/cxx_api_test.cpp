@@ -520,6 +520,9 @@ TEST(CxxModelErrorTest, DroppedOptionalFilesAreWarnings) {
     config.replace(config.find(off), off.size(), "<GranularityContorl>on</GranularityContorl>");
     std::ofstream(copy.Dir() + "/Configure.xml") << config;
     fs::resize_file(copy.DataFile("GranDict.pdat"), 3);
+    // Without its manifest the model loads unchecked, and the damaged
+    // optional dictionary is dropped with a warning.
+    fs::remove(copy.DataFile("MANIFEST.sha256"));
     morvexa::Model model(copy.Dir());
     ASSERT_EQ(model.warnings().size(), 1u);
     EXPECT_NE(model.warnings()[0].find("GranDict.pdat"), std::string::npos) << model.warnings()[0];

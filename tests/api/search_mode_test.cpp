@@ -90,7 +90,7 @@ TEST(SearchModeTest, PartsOfLongWordsWithExactOffsetsAroundNumbersNamesAndForeig
          {"中国", "科学", "科学院", "学院", "计算", "技术", "研究", "研究所"}},
         // Names and the parts of the word after them.
         {"北京大学生物系的王小明教授和欧阳建国",
-         {"北京", "大学", "生物", "生物系", "的", "王", "小明", "教授", "和", "欧阳", "建国"}},
+         {"北京", "北京大学", "大学", "生物", "生物系", "的", "王", "小明", "教授", "和", "欧阳", "建国"}},
         // Characters GBK lacks (an emoji, a flag, Hangul, an ideograph
         // beyond the BMP) and an invalid byte shift the offsets of what
         // follows; the parts still point at their own bytes.

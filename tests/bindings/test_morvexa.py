@@ -222,7 +222,7 @@ class CommandLineTest(unittest.TestCase):
     def test_text_json_and_no_tags(self):
         done = self.run_module([], "我们 去看书\n\n王小明\n")
         self.assertEqual(done.returncode, 0, done.stderr)
-        self.assertEqual(done.stdout.decode("utf-8"), "我们/rr  /wsp 去/v 看/v 书/n\n\n王/nr 小明/nr\n")
+        self.assertEqual(done.stdout.decode("utf-8"), "我们/rr \\s/wsp 去/v 看/v 书/n\n\n王/nr 小明/nr\n")
         untagged = self.run_module(["--no-tags", "--tagset", "pku"], "我们去看书\n")
         self.assertEqual(untagged.stdout.decode("utf-8"), "我们 去 看 书\n")
         record = json.loads(self.run_module(["-f", "json", "--mode", "search"], "共和国\n").stdout)

@@ -43,11 +43,12 @@ TEST(Program, ExitStatusAndMessagesFollowTheCommandLine) {
         const char* outStart;  // what stdout starts with
         const char* err;       // stderr exactly (nullptr: anything)
     } cases[] = {
-        {{}, 2, "", nullptr},
-        {{"help"}, 0, "usage: morvexa <command>", ""},
-        {{"-h"}, 0, "usage: morvexa <command>", ""},
+        {{}, 0, "", ""},  // the analysis of (empty) standard input
+        {{"help"}, 0, "usage: morvexa [options] [FILE...]", ""},
+        {{"-h"}, 0, "usage: morvexa [options] [FILE...]", ""},
         {{"help", "dict"}, 0, "usage: morvexa dict build", ""},
-        {{"frobnicate"}, 2, "", "morvexa: unknown command 'frobnicate'\nTry 'morvexa help'.\n"},
+        {{"frobnicate"}, 1, "", "morvexa: frobnicate: No such file or directory\n"},
+        {{"help", "frobnicate"}, 2, "", "morvexa: unknown command 'frobnicate'\nTry 'morvexa help'.\n"},
         {{"analyze", "-j0"}, 2, "",
          "morvexa analyze: --threads wants a number from 1 to 256\nTry 'morvexa analyze --help'.\n"},
         {{"analyze", "--frmat", "json"}, 2, "",

@@ -9,6 +9,15 @@ import sys
 from . import MODES, TAGSETS, Analyzer, MorvexaError
 
 
+# The program's text format writes these characters of a word as a backslash
+# and a letter, so that "/" and spaces keep separating words and tags.
+_TEXT_ESCAPES = str.maketrans({"\\": "\\\\", "/": "\\/", " ": "\\s", "\t": "\\t", "\r": "\\r"})
+
+
+def _escaped(word):
+    return word.translate(_TEXT_ESCAPES)
+
+
 def format_line(analyzer, line, tags=True, mode="default", output="text"):
     """One input line (without its line break) in the program's formats:
     text "word/tag word/tag ..." (every token, white space included) or
@@ -25,8 +34,8 @@ def format_line(analyzer, line, tags=True, mode="default", output="text"):
             words.append(entry)
         return json.dumps({"text": line, "words": words}, ensure_ascii=False, separators=(",", ":"))
     if tags:
-        return " ".join("%s/%s" % (t.word, t.tag) for t in tokens)
-    return " ".join(t.word for t in tokens)
+        return " ".join("%s/%s" % (_escaped(t.word), t.tag) for t in tokens)
+    return " ".join(_escaped(t.word) for t in tokens)
 
 
 def _lines(paths):
