@@ -109,32 +109,51 @@ std::string SizeProblem(const std::vector<uint8_t>& b, Shape shape) {
     const size_t headerBytes = shape == Shape::kUnigram ? 12 : shape == Shape::kContext ? 1 : 8;
     if (shape == Shape::kOther) return std::string();
     if (b.size() < headerBytes) return "size " + std::to_string(b.size()) + " is shorter than its header";
-    int64_t expected = 0;
     int64_t a = 0, c = 0;
     switch (shape) {
         case Shape::kTagTable:
         case Shape::kBigram:
-            a = Int32At(b, 0);
-            c = Int32At(b, 4);
-            expected = 8 + 8 * a + 8 * c;
-            break;
-        case Shape::kUnigram:
-            a = Int32At(b, 4) + 1;
-            expected = 12 + 4 * a;
-            break;
-        case Shape::kContext:
-            a = b[0];
-            expected = 1 + 4 + 4 * a + 4 * a * a;
-            break;
         case Shape::kAutomaton:
             a = Int32At(b, 0);
             c = Int32At(b, 4);
-            expected = 8 + 8 * c + 4 * c * a;
+            break;
+        case Shape::kUnigram:
+            a = Int32At(b, 4) + 1;
+            break;
+        case Shape::kContext:
+            a = b[0];
             break;
         case Shape::kOther:
             break;
     }
     if (a < 0 || c < 0) return "its header holds a negative count";
+    // Every counted entry takes at least one byte, so a count beyond the
+    // file's size cannot match; checking it first keeps the products below
+    // in range (both counts are then below 2^31 and the file's size).
+    const int64_t size = static_cast<int64_t>(b.size());
+    if (a > size || c > size) {
+        return "size " + std::to_string(b.size()) + " is smaller than its header's counts";
+    }
+    // c * a stays below 2^62 (both counts are below 2^31); only the
+    // automaton's 4 * c * a can leave int64, and then cannot match.
+    int64_t expected = 0;
+    switch (shape) {
+        case Shape::kTagTable:
+        case Shape::kBigram:
+            expected = 8 + 8 * a + 8 * c;
+            break;
+        case Shape::kUnigram:
+            expected = 12 + 4 * a;
+            break;
+        case Shape::kContext:
+            expected = 1 + 4 + 4 * a + 4 * (a * a);
+            break;
+        case Shape::kAutomaton:
+            expected = (c * a > (INT64_MAX - 8 - 8 * c) / 4) ? -1 : 8 + 8 * c + 4 * (c * a);
+            break;
+        case Shape::kOther:
+            break;
+    }
     if (expected != static_cast<int64_t>(b.size())) {
         return "size " + std::to_string(b.size()) + " does not match its header (" +
                std::to_string(expected) + " bytes)";

@@ -99,6 +99,15 @@ TEST_F(ModelStoresTest, FailureNamesTheFileAndTheReason) {
              ASSERT_TRUE(d.TruncateDataFile(f, 2 * 23 + 1));
          },
          LoadProblem::kDamaged, "damaged: size 47 does not match its header (2213 bytes)"},
+        // Counts whose product leaves 64 bits (found by fuzzing): refused
+        // by size, before any product is formed.
+        {"automaton with huge counts", "nr.fsa",
+         [](const TestDataDir& d, const std::string& f) {
+             const unsigned char header[12] = {0xFD, 0x8A, 0x72, 0x61, 0xFD, 0x8A, 0x72, 0x61, 0, 0, 0, 0};
+             std::ofstream(d.DataFile(f), std::ios::binary | std::ios::trunc)
+                 .write(reinterpret_cast<const char*>(header), sizeof header);
+         },
+         LoadProblem::kDamaged, "damaged: size 12 is smaller than its header's counts"},
         {"charset of the wrong size", "charset.type",
          [](const TestDataDir& d, const std::string& f) { ASSERT_TRUE(d.TruncateDataFile(f, 9)); },
          LoadProblem::kDamaged, "damaged: 9 bytes that are not a valid character type table"},
