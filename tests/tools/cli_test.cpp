@@ -17,6 +17,7 @@
 #include "lexicon/pdat.h"
 #include "lexicon/unigram.h"
 #include "support/scratch_file.h"
+#include "tools/command_runner.h"
 #include "tools/commands.h"
 #include "tools/encoding.h"
 
@@ -25,26 +26,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kModel = (fs::path(MORVEXA_SOURCE_DIR) / "data").string();
-
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
+using morvexa_test::kModel;
+using Outcome = morvexa_test::CommandOutcome;
 using Command = int (*)(const std::vector<std::string>&, CommandContext&);
 
 // Runs a command with in-memory streams; the shipped model is the build
 // tree's model of the lookup.
 Outcome Execute(Command command, const std::vector<std::string>& args, const std::string& input = "") {
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    CommandContext context{in, out, err, ModelLookup{"", "", kModel}};
-    Outcome r;
-    r.status = command(args, context);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
+    return morvexa_test::RunInProcess(command, args, input);
 }
 
 Outcome Analyze(const std::vector<std::string>& args, const std::string& input = "") {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/scratch_file.h"
+#include "tools/command_runner.h"
 #include "tools/commands.h"
 #include "tools/model_dir.h"
 
@@ -16,22 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kModel = (fs::path(MORVEXA_SOURCE_DIR) / "data").string();
-
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
+using morvexa_test::kModel;
+using Outcome = morvexa_test::CommandOutcome;
 
 Outcome Program(const std::vector<std::string>& args, const ModelLookup& models = {"", "", kModel}) {
-    std::istringstream in;
-    std::ostringstream out, err;
-    CommandContext context{in, out, err, models};
-    Outcome r;
-    r.status = RunProgram(args, context);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
+    return morvexa_test::RunInProcess(RunProgram, args, "", models);
 }
 
 std::string FirstLine(const std::string& s) { return s.substr(0, s.find('\n')); }
