@@ -10,7 +10,7 @@
 
 #include "morvexa.h"
 #include "lexicon/stores_fwd.h"
-#include "segment/special_words.h"
+#include "segment/reserved_words.h"
 #include "segment/word_item.h"
 
 namespace morvexa {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "lexicon/stores_fwd.h"
-#include "segment/special_words.h"
+#include "segment/reserved_words.h"
 
 namespace morvexa {
 

@@ -4,7 +4,7 @@
 #include "lexicon/trie.h"
 #include "output/item_span.h"
 #include "output/tag_names.h"
-#include "segment/special_words.h"
+#include "segment/reserved_words.h"
 
 namespace morvexa {
 

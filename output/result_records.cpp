@@ -4,7 +4,7 @@
 #include "api/main_system.h"
 #include "output/output_word.h"
 #include "output/tag_names.h"
-#include "segment/special_words.h"
+#include "segment/reserved_words.h"
 
 namespace morvexa {
 

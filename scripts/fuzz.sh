@@ -55,12 +55,12 @@ printf '中国人 nz\r\n中国 ns\n中国人\n' | gbk > "$seeds/user_dict_fuzzer
 small_corpus="$build/small-corpus.txt"
 small_model="$build/small-model"
 cat <<'TXT' | gbk > "$small_corpus"
-19980101-01-001-001/m  王/nr  小明/nr  昨天/t  在/p  上海/ns  参观/v  了/u  新/a  科技馆/n  。/w  
-19980101-01-001-002/m  我们/r  明天/t  一起/d  去/v  公园/n  散步/v  ，/w  好/a  吗/y  ？/w  
-19980101-01-001-003/m  [北京/ns  大学/n]nt  的/u  老师/n  喜欢/v  学生/n  。/w  
-19980102-01-001-001/m  １９９８年/t  ３月/t  ５日/t  ，/w  气温/n  是/v  －３．５/m  度/q  ！/w  
-19980102-01-001-002/m  “/w  他/r  说/v  ：/w  今天/t  天气/n  很/d  好/a  。/w  ”/w  
-19980102-01-001-003/m  克林顿/nr  访问/v  [中国/ns  人民/n  大学/n]nt  ，/w  x86/nx  处理器/n  三十/m  多/m  个/q  。/w  
+20990101-01-001-001/m  王/nr  小明/nr  昨天/t  在/p  上海/ns  参观/v  了/u  新/a  科技馆/n  。/w  
+20990101-01-001-002/m  我们/r  明天/t  一起/d  去/v  公园/n  散步/v  ，/w  好/a  吗/y  ？/w  
+20990101-01-001-003/m  [北京/ns  大学/n]nt  的/u  老师/n  喜欢/v  学生/n  。/w  
+20990102-01-001-001/m  １９９８年/t  ３月/t  ５日/t  ，/w  气温/n  是/v  －３．５/m  度/q  ！/w  
+20990102-01-001-002/m  “/w  他/r  说/v  ：/w  今天/t  天气/n  很/d  好/a  。/w  ”/w  
+20990102-01-001-003/m  克林顿/nr  访问/v  [中国/ns  人民/n  大学/n]nt  ，/w  x86/nx  处理器/n  三十/m  多/m  个/q  。/w  
 TXT
 rm -rf "$small_model"
 "$build/morvexa" train "$small_corpus" "$small_model" >/dev/null

@@ -8,7 +8,7 @@
 #include "lexicon/charset.h"
 #include "lexicon/model_contract.h"
 #include "lexicon/pdat.h"
-#include "segment/special_words.h"
+#include "segment/reserved_words.h"
 #include "segment/text_predicates.h"
 
 namespace morvexa {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "segment/special_words.h"
+#include "segment/reserved_words.h"
 #include "segment/word_item.h"
 
 namespace morvexa {

@@ -91,7 +91,7 @@ const char* const kAnalyzeHelp =
     "  morvexa --format json --tagset pku news.txt -o news.jsonl\n"
     "  morvexa -j 2 --encoding gbk big.txt > big.seg\n";
 
-const std::vector<OptionSpec> kAnalyzeOptions = {
+const std::vector<OptionRow> kAnalyzeOptions = {
     {"text", 't', OptionValue::kRequired},     {"output", 'o', OptionValue::kRequired},
     {"model", 'm', OptionValue::kRequired},    {"encoding", 'e', OptionValue::kRequired},
     {"invalid", 0, OptionValue::kRequired},    {"no-tags", 0, OptionValue::kNone},

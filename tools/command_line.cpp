@@ -18,7 +18,7 @@ int UsageError(CommandContext& context, const std::string& command, const std::s
 }
 
 bool ParseCommandLine(const std::string& command, const std::vector<std::string>& args,
-                      const std::vector<OptionSpec>& table, const char* help,
+                      const std::vector<OptionRow>& table, const char* help,
                       CommandContext& context, ParsedOptions* parsed, int* status) {
     std::string error;
     if (!ParseOptions(args, table, parsed, &error)) {

@@ -22,7 +22,7 @@ int UsageError(CommandContext& context, const std::string& command, const std::s
 // *parsed; false when it ends now with *status: 0 after printing `help` or
 // the version, 2 after a usage error.
 bool ParseCommandLine(const std::string& command, const std::vector<std::string>& args,
-                      const std::vector<OptionSpec>& table, const char* help,
+                      const std::vector<OptionRow>& table, const char* help,
                       CommandContext& context, ParsedOptions* parsed, int* status);
 
 }  // namespace morvexa

@@ -44,7 +44,7 @@ const char* const kDictHelp =
     "  -h, --help          show this help\n"
     "  -V, --version       show the program's version\n";
 
-const std::vector<OptionSpec> kDictOptions = {
+const std::vector<OptionRow> kDictOptions = {
     {"model", 'm', OptionValue::kRequired},
     {"tagset", 0, OptionValue::kRequired},
     {"encoding", 0, OptionValue::kRequired},

@@ -27,7 +27,7 @@ const char* const kEvalHelp =
     "With --tagged-gold, the gold standard is the corpus paragraphs of the days\n"
     "(default 1-31) and TEST is word/tag output: words and tags are scored.\n";
 
-const std::vector<OptionSpec> kEvalOptions = {
+const std::vector<OptionRow> kEvalOptions = {
     {"gold", 0, OptionValue::kRequired},  {"tagged-gold", 0, OptionValue::kRequired},
     {"test", 0, OptionValue::kRequired},  {"words", 0, OptionValue::kRequired},
     {"days", 0, OptionValue::kRequired},

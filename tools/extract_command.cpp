@@ -14,7 +14,7 @@ const char* const kExtractHelp =
     "Prints the text of every corpus paragraph of the days (default 1-31), one\n"
     "per line in UTF-8; with --words, the gold words separated by two spaces.\n";
 
-const std::vector<OptionSpec> kExtractOptions = {
+const std::vector<OptionRow> kExtractOptions = {
     {"days", 0, OptionValue::kRequired},
     {"words", 0, OptionValue::kNone},
 };

@@ -25,7 +25,7 @@ const char* const kNewWordsHelp =
     "per word and tag, most frequent first: word TAB tag TAB count. Words seen\n"
     "fewer than N times (default 1) are left out.\n";
 
-const std::vector<OptionSpec> kNewWordsOptions = {
+const std::vector<OptionRow> kNewWordsOptions = {
     {"model", 'm', OptionValue::kRequired},
     {"min-count", 0, OptionValue::kRequired},
     {"keep-traditional", 0, OptionValue::kNone},

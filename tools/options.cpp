@@ -7,20 +7,20 @@
 namespace morvexa {
 namespace {
 
-const OptionSpec kHelp = {"help", 'h', OptionValue::kNone};
-const OptionSpec kVersion = {"version", 'V', OptionValue::kNone};
+const OptionRow kHelp = {"help", 'h', OptionValue::kNone};
+const OptionRow kVersion = {"version", 'V', OptionValue::kNone};
 
 // The option named `name` exactly, else the only one whose name starts with
 // it. Null with *error set when there is none or more than one.
-const OptionSpec* FindLong(const std::vector<OptionSpec>& table, const std::string& name,
+const OptionRow* FindLong(const std::vector<OptionRow>& table, const std::string& name,
                            std::string* error) {
-    std::vector<const OptionSpec*> all = {&kHelp, &kVersion};
-    for (const OptionSpec& spec : table) all.push_back(&spec);
-    std::vector<const OptionSpec*> prefixed;
-    for (const OptionSpec* spec : all) {
-        if (name == spec->longName) return spec;
-        if (!name.empty() && std::strncmp(spec->longName, name.c_str(), name.size()) == 0) {
-            prefixed.push_back(spec);
+    std::vector<const OptionRow*> all = {&kHelp, &kVersion};
+    for (const OptionRow& option : table) all.push_back(&option);
+    std::vector<const OptionRow*> prefixed;
+    for (const OptionRow* option : all) {
+        if (name == option->longName) return option;
+        if (!name.empty() && std::strncmp(option->longName, name.c_str(), name.size()) == 0) {
+            prefixed.push_back(option);
         }
     }
     if (prefixed.size() == 1) return prefixed[0];
@@ -36,18 +36,18 @@ const OptionSpec* FindLong(const std::vector<OptionSpec>& table, const std::stri
     return nullptr;
 }
 
-const OptionSpec* FindShort(const std::vector<OptionSpec>& table, char name) {
+const OptionRow* FindShort(const std::vector<OptionRow>& table, char name) {
     if (name == kHelp.shortName) return &kHelp;
     if (name == kVersion.shortName) return &kVersion;
-    for (const OptionSpec& spec : table) {
-        if (spec.shortName != 0 && spec.shortName == name) return &spec;
+    for (const OptionRow& option : table) {
+        if (option.shortName != 0 && option.shortName == name) return &option;
     }
     return nullptr;
 }
 
 }  // namespace
 
-bool ParseOptions(const std::vector<std::string>& args, const std::vector<OptionSpec>& table,
+bool ParseOptions(const std::vector<std::string>& args, const std::vector<OptionRow>& table,
                   ParsedOptions* out, std::string* error) {
     *out = ParsedOptions();
     bool optionsEnded = false;
@@ -64,19 +64,19 @@ bool ParseOptions(const std::vector<std::string>& args, const std::vector<Option
         if (arg[1] == '-') {
             const size_t eq = arg.find('=');
             const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-            const OptionSpec* spec = FindLong(table, name, error);
-            if (spec == nullptr) return false;
-            const std::string shown = std::string("--") + spec->longName;
-            if (spec->value == OptionValue::kNone) {
+            const OptionRow* option = FindLong(table, name, error);
+            if (option == nullptr) return false;
+            const std::string shown = std::string("--") + option->longName;
+            if (option->value == OptionValue::kNone) {
                 if (eq != std::string::npos) {
                     *error = "option '" + shown + "' takes no value";
                     return false;
                 }
-                out->values[spec->longName] = "";
+                out->values[option->longName] = "";
             } else if (eq != std::string::npos) {
-                out->values[spec->longName] = arg.substr(eq + 1);
+                out->values[option->longName] = arg.substr(eq + 1);
             } else if (i + 1 < args.size()) {
-                out->values[spec->longName] = args[++i];
+                out->values[option->longName] = args[++i];
             } else {
                 *error = "option '" + shown + "' needs a value";
                 return false;
@@ -86,19 +86,19 @@ bool ParseOptions(const std::vector<std::string>& args, const std::vector<Option
         // A group of short options; the first that takes a value takes the
         // rest of the group, or else the next argument.
         for (size_t k = 1; k < arg.size(); ++k) {
-            const OptionSpec* spec = FindShort(table, arg[k]);
-            if (spec == nullptr) {
+            const OptionRow* option = FindShort(table, arg[k]);
+            if (option == nullptr) {
                 *error = "unknown option '-" + std::string(1, arg[k]) + "'";
                 return false;
             }
-            if (spec->value == OptionValue::kNone) {
-                out->values[spec->longName] = "";
+            if (option->value == OptionValue::kNone) {
+                out->values[option->longName] = "";
                 continue;
             }
             if (k + 1 < arg.size()) {
-                out->values[spec->longName] = arg.substr(k + 1);
+                out->values[option->longName] = arg.substr(k + 1);
             } else if (i + 1 < args.size()) {
-                out->values[spec->longName] = args[++i];
+                out->values[option->longName] = args[++i];
             } else {
                 *error = "option '-" + std::string(1, arg[k]) + "' needs a value";
                 return false;

@@ -15,7 +15,7 @@ namespace morvexa {
 enum class OptionValue { kNone, kRequired };
 
 // One row of a command's option table.
-struct OptionSpec {
+struct OptionRow {
     const char* longName;  // without the leading "--"
     char shortName;        // 0: none
     OptionValue value;
@@ -36,7 +36,7 @@ struct ParsedOptions {
 // -h/--help ("help") and -V/--version ("version"). False with the reason in
 // *error for an unknown or ambiguous option, a missing value or a value
 // given to a flag.
-bool ParseOptions(const std::vector<std::string>& args, const std::vector<OptionSpec>& table,
+bool ParseOptions(const std::vector<std::string>& args, const std::vector<OptionRow>& table,
                   ParsedOptions* out, std::string* error);
 
 // Parses a whole decimal number (digits only) within [low, high].

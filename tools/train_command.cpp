@@ -40,7 +40,7 @@ const char* const kTrainHelp =
     "Traditional character the corpus never writes.\n"
     "-v, --verbose prints one line per training stage on standard error.\n";
 
-const std::vector<OptionSpec> kTrainOptions = {
+const std::vector<OptionRow> kTrainOptions = {
     {"days", 0, OptionValue::kRequired},
     {"words", 0, OptionValue::kRequired},
     {"words-count", 0, OptionValue::kRequired},

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "segment/special_words.h"
+#include "segment/reserved_words.h"
 #include "train/counting.h"
 #include "train/supplement.h"
 

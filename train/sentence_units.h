@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "lexicon/model_contract.h"
-#include "segment/special_words.h"
+#include "segment/reserved_words.h"
 #include "train/corpus_reader.h"
 #include "train/name_parts.h"
 

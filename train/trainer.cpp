@@ -8,7 +8,7 @@
 #include "lexicon/charset.h"
 #include "lexicon/model_contract.h"
 #include "lexicon/pdat.h"
-#include "segment/special_words.h"
+#include "segment/reserved_words.h"
 #include "train/charset_design.h"
 #include "train/document_frequency.h"
 #include "train/counting.h"

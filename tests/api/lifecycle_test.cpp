@@ -10,7 +10,7 @@
 #include "api/model_stores.h"
 #include "api/state.h"
 #include "morvexa.h"
-#include "segment/special_words.h"
+#include "segment/reserved_words.h"
 #include "support/test_data_dir.h"
 
 namespace morvexa_test {

@@ -16,7 +16,7 @@
 #include "morvexa.h"
 #include "lexicon/pos_map.h"
 #include "lexicon/trie.h"
-#include "segment/special_words.h"
+#include "segment/reserved_words.h"
 #include "support/test_data_dir.h"
 
 namespace morvexa_test {

@@ -18,7 +18,7 @@
 #include "lexicon/pos_table.h"
 #include "lexicon/trie.h"
 #include "lexicon/unigram.h"
-#include "segment/special_words.h"
+#include "segment/reserved_words.h"
 #include "segment/word_item.h"
 #include "tagging/fsa.h"
 

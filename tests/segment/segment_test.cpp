@@ -11,7 +11,7 @@
 #include "lexicon/pdat.h"
 #include "lexicon/unigram.h"
 #include "segment/pre_process.h"
-#include "segment/special_words.h"
+#include "segment/reserved_words.h"
 
 namespace morvexa {
 namespace {

@@ -10,7 +10,7 @@
 namespace morvexa {
 namespace {
 
-const std::vector<OptionSpec> kTable = {
+const std::vector<OptionRow> kTable = {
     {"text", 't', OptionValue::kRequired},   {"model", 'm', OptionValue::kRequired},
     {"no-tags", 0, OptionValue::kNone},      {"tagset", 0, OptionValue::kRequired},
     {"threads", 'j', OptionValue::kRequired}, {"format", 'f', OptionValue::kRequired},

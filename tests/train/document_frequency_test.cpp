@@ -20,9 +20,9 @@ TEST(DocumentFrequency, ArticleIsTheIdUpToTheArticleNumber) {
         const char* id;
         const char* article;
     } cases[] = {
-        {"19980101-01-001-002", "19980101-01-001"},
-        {"19980131-12-034-010", "19980131-12-034"},
-        {"19980101-01-001", ""},  // no sentence number: not an article id
+        {"20990101-01-001-002", "20990101-01-001"},
+        {"20990131-12-034-010", "20990131-12-034"},
+        {"20990101-01-001", ""},  // no sentence number: not an article id
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(ArticleOf(Paragraph(c.id, {})), c.article) << c.id;
@@ -31,9 +31,9 @@ TEST(DocumentFrequency, ArticleIsTheIdUpToTheArticleNumber) {
 TEST(DocumentFrequency, CountsArticlesHoldingEachWordOnce) {
     // Articles: 001 (two paragraphs), 002, then a paragraph without an id.
     const std::vector<CorpusParagraph> corpus = {
-        Paragraph("19980101-01-001-001", {"a", "b", "a"}),
-        Paragraph("19980101-01-001-002", {"a", "c"}),
-        Paragraph("19980101-01-002-001", {"b"}),
+        Paragraph("20990101-01-001-001", {"a", "b", "a"}),
+        Paragraph("20990101-01-001-002", {"a", "c"}),
+        Paragraph("20990101-01-002-001", {"b"}),
         Paragraph("", {"b", "d"}),
     };
     std::vector<const CorpusParagraph*> paragraphs;

@@ -20,7 +20,7 @@
 #include "lexicon/pos_table.h"
 #include "lexicon/unigram.h"
 #include "morvexa.h"
-#include "segment/special_words.h"
+#include "segment/reserved_words.h"
 #include "segment/word_item.h"
 #include "tagging/fsa.h"
 #include "tools/encoding.h"

@@ -18,7 +18,7 @@
 #include "lexicon/unigram.h"
 #include "morvexa.h"
 #include "segment/pre_process.h"
-#include "segment/special_words.h"
+#include "segment/reserved_words.h"
 #include "support/scratch_file.h"
 #include "tagging/fsa.h"
 #include "tools/encoding.h"

@@ -15,7 +15,7 @@
 #include "lexicon/charset.h"
 #include "lexicon/model_contract.h"
 #include "lexicon/pdat.h"
-#include "segment/special_words.h"
+#include "segment/reserved_words.h"
 #include "support/scratch_file.h"
 #include "support/test_data_dir.h"
 #include "tagging/fsa.h"

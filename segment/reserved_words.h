@@ -2,8 +2,8 @@
 // and their ids in one dictionary. The ids belong to whoever owns the
 // dictionary (the model, the trainer, a test) and are handed to the
 // pre-processor, the taggers and the output walk by that owner.
-#ifndef MORVEXA_SEGMENT_SPECIAL_WORDS_H
-#define MORVEXA_SEGMENT_SPECIAL_WORDS_H
+#ifndef MORVEXA_SEGMENT_RESERVED_WORDS_H
+#define MORVEXA_SEGMENT_RESERVED_WORDS_H
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 // Special words of the core dictionary (GBK bytes).
-#include "segment/special_words.h"
+#include "segment/reserved_words.h"
 
 namespace morvexa {
 
