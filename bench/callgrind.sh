@@ -10,15 +10,14 @@
 # loading). Set KEEP=DIR to keep the callgrind.out files for
 # callgrind_annotate. Needs valgrind (apt-get install valgrind).
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
+# shellcheck source=../scripts/lib/build_tool.sh
+source "$(dirname "$0")/../scripts/lib/build_tool.sh"
 shared="${MORVEXA_SHARED_DIR:-$root/../shared}"
 bytes_wanted="${CALLGRIND_BYTES:-300000}"
 if [ $# -ge 1 ]; then
   m="$1"
 else
-  build="${MORVEXA_BUILD_DIR:-$root/build}"
-  cmake --build "$build" --target morvexa_tool -j2 >/dev/null
-  m="$build/morvexa"
+  build_tool
 fi
 command -v valgrind >/dev/null || { echo "valgrind is missing (apt-get install valgrind)" >&2; exit 1; }
 work="${KEEP:-$(mktemp -d)}"

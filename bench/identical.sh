@@ -11,14 +11,13 @@
 # what that program prints. Exits 1 on the first difference list, 0 when all
 # match. Without an argument it builds build/morvexa first.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
+# shellcheck source=../scripts/lib/build_tool.sh
+source "$(dirname "$0")/../scripts/lib/build_tool.sh"
 base="${MORVEXA_BASELINE_DIR:-/work/baseline}"
 if [ $# -ge 1 ]; then
   m="$1"
 else
-  build="${MORVEXA_BUILD_DIR:-$root/build}"
-  cmake --build "$build" --target morvexa_tool -j2 >/dev/null
-  m="$build/morvexa"
+  build_tool
 fi
 model="$root/data"
 work="$(mktemp -d)"

@@ -8,12 +8,11 @@
 # a model trained on corpus days 1-25 with held.txt analysed by it, and a copy
 # of the program (DIR/bin/morvexa) for the json and tag-set comparisons.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
+# shellcheck source=../scripts/lib/build_tool.sh
+source "$(dirname "$0")/../scripts/lib/build_tool.sh"
 base="${1:-${MORVEXA_BASELINE_DIR:-/work/baseline}}"
 shared="${MORVEXA_SHARED_DIR:-$root/../shared}/data"
-build="${MORVEXA_BUILD_DIR:-$root/build}"
-cmake --build "$build" --target morvexa_tool -j2 >/dev/null
-m="$build/morvexa"
+build_tool
 mkdir -p "$base/bin"
 cp "$m" "$base/bin/morvexa"
 iconv -f gbk -t utf-8 "$shared/pku-test/pku_test.txt" > "$base/pku_test.txt"
