@@ -22,7 +22,6 @@ public:
 
 private:
     void Reset();
-    void Compress(const uint8_t* block);
 
     std::array<uint32_t, 8> state{};
     std::array<uint8_t, 64> pending{};

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "lexicon/sha256.h"
+#include "lexicon/sha256_blocks.h"
 
 namespace {
 
@@ -58,6 +61,27 @@ TEST(Sha256Test, KnownDigestsFedInPieces) {
         }
         hasher.Update(nullptr, 0);
         EXPECT_EQ(DigestHex(hasher.Finish()), v.hex);
+    }
+}
+
+// The processor's SHA extensions, where present, compress runs of blocks
+// exactly as the portable form does (the known digests above go through
+// whichever form this machine uses).
+TEST(Sha256Test, AcceleratedBlocksMatchThePortableForm) {
+    namespace blocks = morvexa::sha256_blocks;
+    std::mt19937 random(2099);
+    std::vector<uint8_t> data(64 * 37);
+    for (uint8_t& byte : data) byte = static_cast<uint8_t>(random());
+    for (size_t count : {size_t{1}, size_t{2}, size_t{5}, size_t{37}}) {
+        SCOPED_TRACE(count);
+        uint32_t portable[8] = {1, 2, 3, 0x80000000u, 0xffffffffu, 6, 7, 8};
+        uint32_t accelerated[8];
+        std::copy(portable, portable + 8, accelerated);
+        blocks::CompressPortable(portable, data.data(), count);
+        if (!blocks::CompressAccelerated(accelerated, data.data(), count)) {
+            GTEST_SKIP() << "this processor has no SHA extensions";
+        }
+        EXPECT_TRUE(std::equal(portable, portable + 8, accelerated));
     }
 }
 
