@@ -19,7 +19,10 @@
 # over the runs), the speed ratio ours/peer per pair of runs (peer wall time
 # over ours: above 1 means ours is faster; median, min, max), start-up time
 # (median wall time over empty input: model loading) and peak resident memory
-# (largest over the runs, /usr/bin/time's %M). JIEBA=0 skips the jieba rows
+# (largest over the runs, /usr/bin/time's %M). Ours: the program, the C API
+# on GBK (bench/capi_lines), the C++ API on UTF-8 (bench/cxx_lines) and the
+# Python package (bench/python_lines.py, installed into a virtual environment
+# of the cache; PYTHON=0 skips it). ROWS="1 3" runs only those rows. JIEBA=0 skips the jieba rows
 # (jieba is slow: about a minute per pass at default settings); JIEBA_TAGS=1
 # adds jieba.posseg (several minutes per run).
 set -euo pipefail
@@ -73,13 +76,24 @@ if [ "${JIEBA:-1}" != 0 ] && ! "$py" -c 'import jieba' 2>/dev/null; then
 fi
 
 # --- ours
-cmake --build "$build" --target morvexa_tool capi_lines -j2 >/dev/null
+cmake --build "$build" --target morvexa_tool capi_lines cxx_lines -j2 >/dev/null
 m="$build/morvexa"
 capi="$build/bench/capi_lines"
+cxx="$build/bench/cxx_lines"
+# The Python package, installed afresh from this tree into a virtual
+# environment of the cache (PYTHON=0 skips its row).
+venv="$cache/venv"
+if [ "${PYTHON:-1}" != 0 ]; then
+  [ -x "$venv/bin/python" ] || "$py" -m venv --system-site-packages "$venv"
+  "$venv/bin/python" -m pip install --quiet --no-index --no-build-isolation --force-reinstall \
+    --no-deps "$root/bindings/python" >/dev/null
+fi
 
 q() { printf '%q' "$1"; }
 ours_analyze="$(q "$m") analyze --model $(q "$root/data")"
 ours_capi="$(q "$capi") $(q "$root/data")"
+ours_cxx="$(q "$cxx") $(q "$root/data")"
+ours_python="$(q "$venv/bin/python") $(q "$root/bench/python_lines.py")"
 peer_tags="$(q "$cppjieba_bin") $(q "$cppjieba_dir/dict") tags"
 peer_words="$(q "$cppjieba_bin") $(q "$cppjieba_dir/dict") words"
 jieba_words="$py $(q "$root/bench/peer_jieba.py")"
@@ -99,6 +113,7 @@ timed() {
 # pair ROW OURS_LABEL OURS_INPUT OURS_COMMAND PEER_LABEL PEER_COMMAND
 pair() {
   local row="$1" ours="$2" ours_input="$3" ours_command="$4" peer="$5" peer_command="$6"
+  if [ -n "${ROWS:-}" ] && [[ " $ROWS " != *" $row "* ]]; then return; fi
   echo "row $row|$ours|$peer" >> "$raw"
   for i in $(seq 0 "$runs"); do  # run 0 is the warm-up
     timed "ours$row" "$i" "$ours_input" "$ours_command"
@@ -122,11 +137,12 @@ pair 4 "morvexa analyze, no tags, 2 threads" "$utf8" "$ours_analyze --no-tags --
   "cppjieba MixSegment" "$peer_words"
 pair 5 "C API on GBK, tags" "$gbk" "$ours_capi 1" "cppjieba MixSegment+PosTagger" "$peer_tags"
 pair 6 "C API on GBK, no tags" "$gbk" "$ours_capi 0" "cppjieba MixSegment" "$peer_words"
-# Slots for the interfaces being built now; fill in their commands here:
-#   C++ UTF-8 API (morvexa::... over UTF-8), tags: a driver like capi_lines, pair 7
-#   Python package, tags: a driver reading lines through the binding, pair 8
-echo "row 7|C++ UTF-8 API, tags (slot: not built yet)|cppjieba MixSegment+PosTagger" >> "$raw"
-echo "row 8|Python package, tags (slot: not built yet)|cppjieba MixSegment+PosTagger" >> "$raw"
+pair 7 "C++ API on UTF-8, tags" "$utf8" "$ours_cxx 1" "cppjieba MixSegment+PosTagger" "$peer_tags"
+pair 8 "C++ API on UTF-8, no tags" "$utf8" "$ours_cxx 0" "cppjieba MixSegment" "$peer_words"
+if [ "${PYTHON:-1}" != 0 ]; then
+  pair 11 "Python package, tag()" "$utf8" "$ours_python tags" "cppjieba MixSegment+PosTagger" "$peer_tags"
+  pair 12 "Python package, lcut()" "$utf8" "$ours_python words" "cppjieba MixSegment" "$peer_words"
+fi
 if [ "${JIEBA:-1}" != 0 ]; then
   pair 9 "morvexa analyze, no tags, 1 thread" "$utf8" "$ours_analyze --no-tags --threads 1" \
     "jieba cut (HMM)" "$jieba_words"
