@@ -106,6 +106,23 @@ enum class InvalidUtf8 { kError, kReplace };
 //                 organisations the engine built)
 enum class TokenKind { kWord, kUnknown, kName, kUser, kNumber, kPunctuation, kWhitespace, kSymbol };
 
+// The name of a kind as the program's json, the bindings and the database
+// integrations print it: "word", "unknown", "name", "user", "number",
+// "punctuation", "whitespace", "symbol".
+constexpr const char* TokenKindName(TokenKind kind) noexcept {
+    switch (kind) {
+        case TokenKind::kWord: return "word";
+        case TokenKind::kUnknown: return "unknown";
+        case TokenKind::kName: return "name";
+        case TokenKind::kUser: return "user";
+        case TokenKind::kNumber: return "number";
+        case TokenKind::kPunctuation: return "punctuation";
+        case TokenKind::kWhitespace: return "whitespace";
+        case TokenKind::kSymbol: return "symbol";
+    }
+    return "unknown";
+}
+
 // kCounts: the engine's keywords, weighted by the number of occurrences in
 // the text, the tag and the length (an integer weight). kTfIdf: the share of
 // the text's words that are the word times its inverse document frequency in

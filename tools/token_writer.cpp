@@ -57,21 +57,6 @@ void AppendWeight(double weight, std::string* out) {
     *out += text;
 }
 
-// The kind of a token as json writes it.
-const char* KindLabel(TokenKind kind) {
-    switch (kind) {
-        case TokenKind::kWord: return "word";
-        case TokenKind::kUnknown: return "unknown";
-        case TokenKind::kName: return "name";
-        case TokenKind::kUser: return "user";
-        case TokenKind::kNumber: return "number";
-        case TokenKind::kPunctuation: return "punctuation";
-        case TokenKind::kWhitespace: return "whitespace";
-        case TokenKind::kSymbol: return "symbol";
-    }
-    return "unknown";
-}
-
 struct Offsets {
     std::size_t byteStart, byteEnd;
 };
@@ -147,7 +132,7 @@ void WriteJson(const AnalysedLine& line, bool tagged, std::string* out) {
             AppendJsonString(t.tag, out);
         }
         *out += ",\"kind\":\"";
-        *out += KindLabel(t.kind);
+        *out += TokenKindName(t.kind);
         *out += "\",\"start\":";
         AppendNumber(t.charStart, out);
         *out += ",\"end\":";

@@ -171,18 +171,4 @@ bool BuildTokens(std::string_view utf8, const EngineText& text, const WordResult
     return true;
 }
 
-const char* TokenKindName(TokenKind kind) {
-    switch (kind) {
-    case TokenKind::kWord: return "dictionary";
-    case TokenKind::kUnknown: return "unknown";
-    case TokenKind::kName: return "name";
-    case TokenKind::kUser: return "user";
-    case TokenKind::kNumber: return "number";
-    case TokenKind::kPunctuation: return "punctuation";
-    case TokenKind::kWhitespace: return "whitespace";
-    case TokenKind::kSymbol: return "symbol";
-    }
-    return "unknown";
-}
-
 }  // namespace morvexa

@@ -62,10 +62,6 @@ struct TextToken {
 bool BuildTokens(std::string_view utf8, const EngineText& text, const WordResult* records,
                  size_t count, const CCharset& charset, std::vector<TextToken>& tokens);
 
-// Readable name of a kind ("dictionary", "unknown", "name", "user", "number",
-// "punctuation", "whitespace", "symbol").
-const char* TokenKindName(TokenKind kind);
-
 }  // namespace morvexa
 
 #endif

@@ -89,10 +89,10 @@ TEST(TextTokensTest, KindsFollowRecordFieldsAndCharacterClasses) {
     };
     const Case cases[] = {
         {Record(0, 2, "m", 7), "三/m/number "},        // a dictionary numeral tagged m
-        {Record(0, 2, "d", 7), "三/d/dictionary "},    // the same characters as another word
+        {Record(0, 2, "d", 7), "三/d/word "},    // the same characters as another word
         {Record(0, 2, "nr", -1, 2), "三/nr/name "},
         {Record(2, 1, "wsp", 31), " /wsp/whitespace "},
-        {Record(3, 4, "d", 40), "十分/d/dictionary "},
+        {Record(3, 4, "d", 40), "十分/d/word "},
         {Record(3, 4, "nz"), "十分/nz/unknown "},
     };
     for (const Case& c : cases) {
@@ -155,8 +155,8 @@ CCharset ShippedModelTokensTest::charset;
 
 TEST_F(ShippedModelTokensTest, EuroPriceSentenceAnalysesAsWithoutTheEuro) {
     EXPECT_EQ(Spell(Analyse("价格是100€，中国人民很高兴。")),
-              "价格/n/dictionary 是/vshi/dictionary 100/m/number €/x/symbol ，/wd/punctuation "
-              "中国/ns/dictionary 人民/n/dictionary 很/d/dictionary 高兴/a/dictionary "
+              "价格/n/word 是/vshi/word 100/m/number €/x/symbol ，/wd/punctuation "
+              "中国/ns/word 人民/n/word 很/d/word 高兴/a/word "
               "。/wj/punctuation ");
 }
 
@@ -195,7 +195,7 @@ TEST_F(ShippedModelTokensTest, SymbolsWhitespaceAndNamesGetTheirKinds) {
     // 晓雯 is a name the role tagger finds; 张 is a dictionary word tagged nr.
     // (晓峰 would not do: the supplementary vocabulary makes it a word.)
     EXPECT_EQ(Spell(Analyse("😀记者张晓雯报道 \t　\r\n👍🏽🇨🇳")),
-              "😀/x/symbol 记者/n/dictionary 张/nr/dictionary 晓雯/nr/name 报道/v/dictionary "
+              "😀/x/symbol 记者/n/word 张/nr/word 晓雯/nr/name 报道/v/word "
               " /wsp/whitespace \t/wsp/whitespace 　/wsp/whitespace \r\n/wsp/whitespace "
               "👍🏽/x/symbol 🇨🇳/x/symbol ");
 }
