@@ -42,8 +42,8 @@ bool RangesAreValid(const std::vector<BigramRange>& ranges, const std::vector<Bi
 }  // namespace
 
 bool CBigram::Load(const char* path) {
-    std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(path, &bytes)) return false;
+    FileBytes bytes;
+    if (!bytes.Read(path)) return false;
     if (bytes.size() < kHeaderBytes) return false;
     const int32_t newPairCount = GetLE32(bytes.data());
     const int32_t newWordCount = GetLE32(bytes.data() + 4);

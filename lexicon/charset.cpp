@@ -10,8 +10,8 @@ namespace morvexa {
 CCharset::CCharset() : classes(kCharCodeCount, 0) {}
 
 bool CCharset::Load(const char* path) {
-    std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(path, &bytes)) return false;
+    FileBytes bytes;
+    if (!bytes.Read(path)) return false;
     if (bytes.size() != kCharsetFileBytes) return false;
     header = GetLE32(bytes.data());
     std::memcpy(classes.data(), bytes.data() + 4, kCharCodeCount);

@@ -29,8 +29,8 @@ bool AnyPositive(const std::vector<int32_t>& values) {
 }  // namespace
 
 bool CContextStat::Load(const char* path, bool withNames) {
-    std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(path, &bytes)) return false;
+    FileBytes bytes;
+    if (!bytes.Read(path)) return false;
     if (bytes.empty()) return false;
     const uint64_t n = bytes[0];
     const uint64_t nameBytes = withNames ? kContextNameBytes * n : 0;

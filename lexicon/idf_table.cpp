@@ -15,7 +15,7 @@ constexpr size_t kMaxWordBytes = std::numeric_limits<uint16_t>::max();
 
 class ByteReader {
 public:
-    explicit ByteReader(const std::vector<uint8_t>& bytes) : data(bytes) {}
+    explicit ByteReader(const FileBytes& bytes) : data(bytes) {}
     bool Int32(int32_t& value) {
         if (data.size() - at < 4) return false;
         uint32_t v = 0;
@@ -39,7 +39,7 @@ public:
     bool AtEnd() const { return at == data.size(); }
 
 private:
-    const std::vector<uint8_t>& data;
+    const FileBytes& data;
     size_t at = 0;
 };
 
@@ -57,8 +57,8 @@ std::string_view CIdfTable::WordAt(size_t i) const {
 
 bool CIdfTable::Load(const char* path) {
     *this = CIdfTable();
-    std::vector<uint8_t> bytes;
-    if (path == nullptr || !ReadFileBytes(path, &bytes) || bytes.size() < kHeaderBytes) return false;
+    FileBytes bytes;
+    if (path == nullptr || !bytes.Read(path) || bytes.size() < kHeaderBytes) return false;
     ByteReader reader(bytes);
     int32_t documents = 0;
     int32_t entries = 0;

@@ -370,8 +370,8 @@ int32_t CPDAT::SingleCharId(uint32_t code) const {
 }
 
 bool CPDAT::Load(const char* path) {
-    std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(path, &bytes) || bytes.size() < static_cast<size_t>(kPdatHeaderBytes)) return false;
+    FileBytes bytes;
+    if (!bytes.Read(path) || bytes.size() < static_cast<size_t>(kPdatHeaderBytes)) return false;
     const uint8_t* p = bytes.data();
     std::vector<int32_t> map(kCharCodeCount);
     for (int32_t& transition : map) {

@@ -34,8 +34,8 @@ bool FrequenciesAreValid(const std::vector<TagEntry>& entries) {
 }  // namespace
 
 bool CPOS::Load(const char* path) {
-    std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(path, &bytes)) return false;
+    FileBytes bytes;
+    if (!bytes.Read(path)) return false;
     if (bytes.size() < kHeaderBytes) return false;
     const int32_t newEntryCount = GetLE32(bytes.data());
     const int32_t newWordCount = GetLE32(bytes.data() + 4);

@@ -1,12 +1,15 @@
 #include "lexicon/text_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -59,37 +62,65 @@ std::string FirstToken(const char* line) {
 // a directory or a pipe reports nothing useful (or something huge), and a
 // file may change while it is read, so reading goes on in chunks until the
 // end of the stream.
-bool ReadFileBytes(const char* path, std::vector<uint8_t>* bytes) {
-    if (path == nullptr || bytes == nullptr) return false;
-    FILE* file = std::fopen(path, "rb");
+void FileBytes::Release::operator()(uint8_t* block) const { std::free(block); }
+
+FileBytes::Buffer FileBytes::Allocate(size_t size) {
+    constexpr size_t kHugePageBytes = size_t{2} << 20;
+    void* block = nullptr;
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (size >= kHugePageBytes) {
+        const size_t rounded = (size + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+        block = std::aligned_alloc(kHugePageBytes, rounded);
+        if (block != nullptr) madvise(block, rounded, MADV_HUGEPAGE);  // a hint; failure changes nothing
+    }
+#endif
+    if (block == nullptr) block = std::malloc(size == 0 ? 1 : size);
+    if (block == nullptr) throw std::bad_alloc();
+    return Buffer(static_cast<uint8_t*>(block));
+}
+
+bool FileBytes::Read(const char* path) {
+    buffer.reset();
+    used = 0;
+    if (path == nullptr) return false;
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "rb"), std::fclose);
     if (file == nullptr) return false;
     size_t expected = 0;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long end = std::ftell(file);
+    if (std::fseek(file.get(), 0, SEEK_END) == 0) {
+        const long end = std::ftell(file.get());
         constexpr long kLargestHint = 1L << 30;  // larger sizes are read in chunks
         if (end > 0 && end <= kLargestHint) expected = static_cast<size_t>(end);
     }
-    std::rewind(file);
+    std::rewind(file.get());
     constexpr size_t kChunkBytes = 65536;
-    std::vector<uint8_t> data;
-    size_t used = 0;
-    bool ok = true;
     // One byte more than expected, so that reaching the end needs no second read.
-    size_t want = expected + 1;
+    size_t capacity = expected + 1;
+    Buffer data = Allocate(capacity);
+    size_t filled = 0;
     for (;;) {
-        data.resize(used + want);
-        const size_t got = std::fread(data.data() + used, 1, want, file);
-        used += got;
+        const size_t want = capacity - filled;
+        const size_t got = std::fread(data.get() + filled, 1, want, file.get());
+        filled += got;
         if (got < want) {
-            ok = std::ferror(file) == 0;
+            if (std::ferror(file.get()) != 0) return false;
             break;
         }
-        want = kChunkBytes;
+        const size_t largerCapacity = capacity + std::max(capacity, kChunkBytes);
+        Buffer larger = Allocate(largerCapacity);
+        std::memcpy(larger.get(), data.get(), filled);
+        data = std::move(larger);
+        capacity = largerCapacity;
     }
-    std::fclose(file);
-    if (!ok) return false;
-    data.resize(used);
-    bytes->swap(data);
+    buffer = std::move(data);
+    used = filled;
+    return true;
+}
+
+bool ReadFileBytes(const char* path, std::vector<uint8_t>* bytes) {
+    if (bytes == nullptr) return false;
+    FileBytes file;
+    if (!file.Read(path)) return false;
+    bytes->assign(file.data(), file.data() + file.size());
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,34 @@ size_t ReadWholeFile(const char* path, char** buffer);
 // and after counting. Returns 0 for an empty file or a null file; saturates
 // at INT32_MAX.
 int32_t CountLines(FILE* file);
+
+// The whole contents of a file, read in one go, for the loaders of the model
+// stores. The buffer is not cleared before it is read into, and a large one
+// lies on huge pages where the system offers them: most of the time of
+// loading a model went into first touches of fresh memory.
+class FileBytes {
+public:
+    // Reads the whole file at `path`, replacing what was read before. Returns
+    // false, leaving no bytes, when it cannot be opened or read (a directory
+    // cannot be read); an empty file gives no bytes and true.
+    bool Read(const char* path);
+
+    const uint8_t* data() const { return buffer.get(); }
+    size_t size() const { return used; }
+    bool empty() const { return used == 0; }
+    uint8_t operator[](size_t i) const { return buffer[i]; }
+
+private:
+    struct Release {
+        void operator()(uint8_t* block) const;
+    };
+    using Buffer = std::unique_ptr<uint8_t[], Release>;
+    // A block of at least `size` bytes, on huge pages when it is large.
+    static Buffer Allocate(size_t size);
+
+    Buffer buffer;
+    size_t used = 0;
+};
 
 // Reads the whole file at `path` into *bytes (an empty file gives no bytes).
 // Returns false, leaving *bytes unchanged, when it cannot be opened or read.

@@ -387,8 +387,8 @@ bool NodesFormTree(const TrieNode* items, int32_t count, int32_t root, int32_t w
 }  // namespace
 
 bool CTrie::Load(const char* path) {
-    std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(path, &bytes) || bytes.size() < kFileHeaderBytes) return false;
+    FileBytes bytes;
+    if (!bytes.Read(path) || bytes.size() < kFileHeaderBytes) return false;
     const uint8_t* p = bytes.data();
     const int32_t newWordCount = GetLE32(p);
     const int32_t newDeleted = GetLE32(p + 4);

@@ -13,8 +13,8 @@ constexpr uint64_t kHeaderBytes = 12;
 }  // namespace
 
 bool CUnigram::Load(const char* path) {
-    std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(path, &bytes)) return false;
+    FileBytes bytes;
+    if (!bytes.Read(path)) return false;
     if (bytes.size() < kHeaderBytes) return false;
     const int32_t newWordCount = GetLE32(bytes.data());
     const int32_t newMaxId = GetLE32(bytes.data() + 4);

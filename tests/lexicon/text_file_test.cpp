@@ -3,6 +3,7 @@
 #include "lexicon/trie.h"
 #include "support/scratch_file.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -200,17 +201,27 @@ TEST(FileBytesTest, SameFileThroughLinksAndOtherSpellings) {
     EXPECT_FALSE(IsSameFile(nullptr, file.path()));
 }
 
-// Whole files whatever size they report: several read chunks, a file
-// whose reported size is 0 although it has contents, a directory.
+// Whole files whatever size they report: empty, several read chunks, a
+// block large enough for huge pages, a file whose reported size is 0
+// although it has contents, a directory.
 TEST(FileBytesTest, ReadsWholeFilesWhateverSizeTheyReport) {
     std::mt19937 random(7);
-    std::vector<uint8_t> large(3 * 65536 + 17);
-    for (uint8_t& byte : large) byte = static_cast<uint8_t>(random());
-    ScratchFile file(".bin");
-    ASSERT_TRUE(WriteFileBytes(file.path(), large));
     std::vector<uint8_t> read;
-    ASSERT_TRUE(ReadFileBytes(file.path(), &read));
-    EXPECT_EQ(read, large);
+    for (size_t size : {size_t{0}, size_t{3 * 65536 + 17}, size_t{(2 << 20) + 17}}) {
+        SCOPED_TRACE(size);
+        std::vector<uint8_t> contents(size);
+        for (uint8_t& byte : contents) byte = static_cast<uint8_t>(random());
+        ScratchFile file(".bin");
+        ASSERT_TRUE(WriteFileBytes(file.path(), contents));
+        ASSERT_TRUE(ReadFileBytes(file.path(), &read));
+        EXPECT_EQ(read, contents);
+        FileBytes bytes;
+        ASSERT_TRUE(bytes.Read(file.path()));
+        ASSERT_EQ(bytes.size(), size);
+        EXPECT_TRUE(std::equal(contents.begin(), contents.end(), bytes.data()));
+        EXPECT_FALSE(bytes.Read("/nonexistent/dir/x.bin"));
+        EXPECT_TRUE(bytes.empty());
+    }
 
     // /proc files report size 0 but hold text.
     ASSERT_TRUE(ReadFileBytes("/proc/self/status", &read));
