@@ -3,12 +3,12 @@
 #include "lexicon/trie.h"
 #include "support/scratch_file.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <functional>
