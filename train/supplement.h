@@ -46,6 +46,31 @@ struct SupplementRules {
     // corpus counts to the list frequencies of the words both have) and
     // multiplied by this factor; a word counts at least once.
     double frequencyFactor = 1.0;
+    // A list word that is two corpus words side by side (A + B) enters only
+    // when the list knows it far more often than chance would put A and B
+    // together: ln(f(AB) N / (f(A) f(B))) over the list's frequencies (N
+    // their sum; a part the list lacks counts 1) reaches this association
+    // at every such cut. Free combinations (最年轻, 捡垃圾) stay out; fixed
+    // terms (基础设施) pass. Off at minus infinity.
+    double minAssociation = -1e300;
+    // Leave out three-character words that are a one-character corpus word
+    // followed by a two-character corpus word (看清楚, 各岛屿, 最年轻): the
+    // corpus standard writes a modifier or verb before a word apart.
+    bool skipCharacterBeforeWord = false;
+    // Leave out full person names: a surname (a character the corpus writes
+    // alone as nr in most of its occurrences) before given-name characters
+    // (李洪志, 胡斌); the corpus standard writes surname and given name apart
+    // and the role model joins them.
+    bool skipFullNames = false;
+    // A list word the corpus writes apart, but only ever as exactly two
+    // corpus words (基础/n 设施/n), enters when its list frequency is at
+    // least this and it passes minAssociation (0: never).
+    int64_t minSplitCompoundFrequency = 0;
+    // Tags from both ends: the suffix's tag shares times the prefix's (the
+    // tags of the corpus words that begin with the word's first character),
+    // so that 2-character words whose last character says little take the
+    // class both ends agree on.
+    bool tagsFromBothEnds = false;
 };
 
 // A chosen word with its count (before kUnigramScale) and tag counts.
