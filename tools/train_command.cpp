@@ -19,8 +19,10 @@ const char* const kTrainHelp =
     "                      [--supplement-max-split N] [--supplement-percent P]\n"
     "                      [--supplement-min-long-frequency N] [--supplement-keep-function-edges]\n"
     "                      [--supplement-skip-given-names] [--supplement-min-association A]\n"
+    "                      [--supplement-min-long-association A]\n"
     "                      [--supplement-skip-character-before-word] [--supplement-skip-full-names]\n"
-    "                      [--supplement-split-compound-frequency N] [--supplement-tags-from-both-ends]]\n"
+    "                      [--supplement-split-compound-frequency N] [--supplement-tags-from-both-ends]\n"
+    "                      [--supplement-tags-by-word-types]]\n"
     "                     [--traditional TABLE]\n"
     "\n"
     "Builds a complete model directory (Configure.xml and Data/) in OUTDIR from\n"
@@ -38,13 +40,15 @@ const char* const kTrainHelp =
     "--supplement-keep-function-edges is given. --supplement-skip-given-names\n"
     "leaves out two-character words of two given-name characters (晓峰).\n"
     "--supplement-min-association A leaves out words of two corpus words A+B\n"
-    "with ln(f(AB) N / (f(A) f(B))) below A over the list's frequencies (最年轻);\n"
+    "with ln(f(AB) N / (f(A) f(B))) below A over the list's frequencies (最年轻),\n"
+    "--supplement-min-long-association A such words of four or more characters;\n"
     "--supplement-skip-character-before-word three-character words of a\n"
     "one-character and a two-character corpus word (看清楚);\n"
     "--supplement-skip-full-names surname + given-name words (李洪志).\n"
     "--supplement-split-compound-frequency N admits words that the corpus writes\n"
     "only as two corpus words (基础/n 设施/n) from list frequency N.\n"
-    "--supplement-tags-from-both-ends weighs the suffix's tags by the prefix's.\n"
+    "--supplement-tags-from-both-ends weighs the suffix's tags by the prefix's;\n"
+    "--supplement-tags-by-word-types counts each corpus word once for them.\n"
     "--traditional writes the Traditional -> Simplified folding table (t2s.fold)\n"
     "from TABLE (OpenCC's TSCharacters.txt): one-to-one character mappings whose\n"
     "Traditional character the corpus never writes.\n"
@@ -63,10 +67,12 @@ const std::vector<OptionRow> kTrainOptions = {
     {"supplement-keep-function-edges", 0, OptionValue::kNone},
     {"supplement-skip-given-names", 0, OptionValue::kNone},
     {"supplement-min-association", 0, OptionValue::kRequired},
+    {"supplement-min-long-association", 0, OptionValue::kRequired},
     {"supplement-skip-character-before-word", 0, OptionValue::kNone},
     {"supplement-skip-full-names", 0, OptionValue::kNone},
     {"supplement-split-compound-frequency", 0, OptionValue::kRequired},
     {"supplement-tags-from-both-ends", 0, OptionValue::kNone},
+    {"supplement-tags-by-word-types", 0, OptionValue::kNone},
     {"traditional", 0, OptionValue::kRequired},
     {"verbose", 'v', OptionValue::kNone},
 };
@@ -93,12 +99,20 @@ bool ParseSupplementRules(const ParsedOptions& parsed, SupplementRules* rules, s
     rules->skipCharacterBeforeWord = parsed.Has("supplement-skip-character-before-word");
     rules->skipFullNames = parsed.Has("supplement-skip-full-names");
     rules->tagsFromBothEnds = parsed.Has("supplement-tags-from-both-ends");
+    rules->tagsByWordTypes = parsed.Has("supplement-tags-by-word-types");
     if (parsed.Has("supplement-min-association")) {
         if (!ParseInt(parsed.Get("supplement-min-association"), -100, 100, &value)) {
             *message = "--supplement-min-association wants a whole number from -100 to 100";
             return false;
         }
         rules->minAssociation = static_cast<double>(value);
+    }
+    if (parsed.Has("supplement-min-long-association")) {
+        if (!ParseInt(parsed.Get("supplement-min-long-association"), -100, 100, &value)) {
+            *message = "--supplement-min-long-association wants a whole number from -100 to 100";
+            return false;
+        }
+        rules->minLongAssociation = static_cast<double>(value);
     }
     if (parsed.Has("supplement-split-compound-frequency")) {
         if (!ParseInt(parsed.Get("supplement-split-compound-frequency"), 1, 1000000000, &value)) {

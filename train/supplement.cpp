@@ -125,7 +125,7 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
     // Corpus counts: words, the tags of word endings, and the occurrences of
     // candidates that are no corpus word.
     std::unordered_map<std::string, int64_t> corpusCount;
-    std::unordered_map<std::string, std::map<uint8_t, int64_t>> suffixTags, prefixTags;
+    std::unordered_map<std::string, std::map<uint8_t, int64_t>> wordTags, suffixTags, prefixTags;
     // Occurrences of candidates that are no corpus word, and those of them
     // that are exactly two corpus words.
     std::unordered_map<std::string, int64_t> splitOccurrences, compoundSplits;
@@ -157,8 +157,7 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
                 }
             }
             if (ChineseLength(w.text) >= 2 && w.tag != kSuffixSkippedTag) {
-                suffixTags[w.text.substr(w.text.size() - 2)][CodeForCorpusWord(w.text, w.tag)] += 1;
-                prefixTags[w.text.substr(0, 2)][CodeForCorpusWord(w.text, w.tag)] += 1;
+                wordTags[w.text][CodeForCorpusWord(w.text, w.tag)] += 1;
             }
         }
         for (size_t b = 0; b < text.size(); b += IsLeadByte(static_cast<unsigned char>(text[b])) ? 2 : 1) {
@@ -176,6 +175,16 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
                     if (second != wordEndAt.end() && second->second == end) compoundSplits[s] += 1;
                 }
             }
+        }
+    }
+
+    // Tag statistics of word ends: each word with each of its tags once
+    // (types), or as often as the corpus writes it (tokens).
+    for (const auto& word : wordTags) {
+        for (const auto& t : word.second) {
+            const int64_t n = rules.tagsByWordTypes ? 1 : t.second;
+            suffixTags[word.first.substr(word.first.size() - 2)][t.first] += n;
+            prefixTags[word.first.substr(0, 2)][t.first] += n;
         }
     }
 
@@ -237,7 +246,9 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
                 continue;
             }
         }
-        if (association(kv.first) < rules.minAssociation) continue;
+        const double strength = association(kv.first);
+        if (strength < rules.minAssociation) continue;
+        if (ChineseLength(kv.first) > 3 && strength < rules.minLongAssociation) continue;
         if (rules.skipCharacterBeforeWord && ChineseLength(kv.first) == 3 &&
             vocabulary.count(kv.first.substr(0, 2)) != 0 && vocabulary.count(kv.first.substr(2)) != 0) {
             continue;

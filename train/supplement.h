@@ -53,6 +53,9 @@ struct SupplementRules {
     // at every such cut. Free combinations (最年轻, 捡垃圾) stay out; fixed
     // terms (基础设施) pass. Off at minus infinity.
     double minAssociation = -1e300;
+    // The association words of more than three characters need (compounds
+    // of two words that both corpus standards mostly write apart).
+    double minLongAssociation = -1e300;
     // Leave out three-character words that are a one-character corpus word
     // followed by a two-character corpus word (看清楚, 各岛屿, 最年轻): the
     // corpus standard writes a modifier or verb before a word apart.
@@ -71,6 +74,11 @@ struct SupplementRules {
     // so that 2-character words whose last character says little take the
     // class both ends agree on.
     bool tagsFromBothEnds = false;
+    // Tag statistics of word ends count each corpus word (with each of its
+    // tags) once instead of per occurrence: a new word is more like the
+    // many rare words of its ending (玉溪市/ns, 井陉县/ns) than like its few
+    // frequent ones (城市/n).
+    bool tagsByWordTypes = false;
 };
 
 // A chosen word with its count (before kUnigramScale) and tag counts.
