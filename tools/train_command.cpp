@@ -22,7 +22,7 @@ const char* const kTrainHelp =
     "                      [--supplement-min-long-association A]\n"
     "                      [--supplement-skip-character-before-word] [--supplement-skip-full-names]\n"
     "                      [--supplement-split-compound-frequency N] [--supplement-tags-from-both-ends]\n"
-    "                      [--supplement-tags-by-word-types]]\n"
+    "                      [--supplement-tags-by-word-types] [--supplement-count-only-compound-splits]]\n"
     "                     [--traditional TABLE]\n"
     "\n"
     "Builds a complete model directory (Configure.xml and Data/) in OUTDIR from\n"
@@ -49,6 +49,8 @@ const char* const kTrainHelp =
     "only as two corpus words (基础/n 设施/n) from list frequency N.\n"
     "--supplement-tags-from-both-ends weighs the suffix's tags by the prefix's;\n"
     "--supplement-tags-by-word-types counts each corpus word once for them.\n"
+    "--supplement-count-only-compound-splits counts only the corpus's splits into\n"
+    "exactly two words (人/气, not 工人/气愤) against --supplement-max-split.\n"
     "--traditional writes the Traditional -> Simplified folding table (t2s.fold)\n"
     "from TABLE (OpenCC's TSCharacters.txt): one-to-one character mappings whose\n"
     "Traditional character the corpus never writes.\n"
@@ -73,6 +75,7 @@ const std::vector<OptionRow> kTrainOptions = {
     {"supplement-split-compound-frequency", 0, OptionValue::kRequired},
     {"supplement-tags-from-both-ends", 0, OptionValue::kNone},
     {"supplement-tags-by-word-types", 0, OptionValue::kNone},
+    {"supplement-count-only-compound-splits", 0, OptionValue::kNone},
     {"traditional", 0, OptionValue::kRequired},
     {"verbose", 'v', OptionValue::kNone},
 };
@@ -100,6 +103,7 @@ bool ParseSupplementRules(const ParsedOptions& parsed, SupplementRules* rules, s
     rules->skipFullNames = parsed.Has("supplement-skip-full-names");
     rules->tagsFromBothEnds = parsed.Has("supplement-tags-from-both-ends");
     rules->tagsByWordTypes = parsed.Has("supplement-tags-by-word-types");
+    rules->countOnlyCompoundSplits = parsed.Has("supplement-count-only-compound-splits");
     if (parsed.Has("supplement-min-association")) {
         if (!ParseInt(parsed.Get("supplement-min-association"), -100, 100, &value)) {
             *message = "--supplement-min-association wants a whole number from -100 to 100";

@@ -238,9 +238,10 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
     };
     std::vector<SupplementWord> chosen;
     for (const auto& kv : candidates) {
-        const auto split = splitOccurrences.find(kv.first);
-        if (split != splitOccurrences.end() && split->second >= rules.maxSplitOccurrences) {
-            const bool onlyAsCompound = compoundSplits[kv.first] == split->second;
+        const auto split = (rules.countOnlyCompoundSplits ? compoundSplits : splitOccurrences).find(kv.first);
+        if (split != (rules.countOnlyCompoundSplits ? compoundSplits : splitOccurrences).end() &&
+            split->second >= rules.maxSplitOccurrences) {
+            const bool onlyAsCompound = compoundSplits[kv.first] == splitOccurrences[kv.first];
             if (!onlyAsCompound || rules.minSplitCompoundFrequency == 0 ||
                 kv.second < rules.minSplitCompoundFrequency) {
                 continue;

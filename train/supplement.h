@@ -42,6 +42,11 @@ struct SupplementRules {
     // without ever being one corpus word is left out: the corpus standard
     // splits it (中国人民, 国人 inside 中国/人民).
     int64_t maxSplitOccurrences = 1;
+    // Count only the occurrences that are exactly two corpus words (人/气 of
+    // a list word 人气, not 工人/气愤) towards maxSplitOccurrences: one that
+    // crosses a word boundary says the text is ambiguous, not that the
+    // standard splits the word.
+    bool countOnlyCompoundSplits = false;
     // The list frequency is brought to the corpus's scale (the ratio of the
     // corpus counts to the list frequencies of the words both have) and
     // multiplied by this factor; a word counts at least once.
