@@ -236,16 +236,18 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
         }
         return weakest;
     };
+    auto countOf = [](const std::unordered_map<std::string, int64_t>& counts, const std::string& w) {
+        const auto found = counts.find(w);
+        return found == counts.end() ? int64_t{0} : found->second;
+    };
     std::vector<SupplementWord> chosen;
     for (const auto& kv : candidates) {
-        const auto split = (rules.countOnlyCompoundSplits ? compoundSplits : splitOccurrences).find(kv.first);
-        if (split != (rules.countOnlyCompoundSplits ? compoundSplits : splitOccurrences).end() &&
-            split->second >= rules.maxSplitOccurrences) {
-            const bool onlyAsCompound = compoundSplits[kv.first] == splitOccurrences[kv.first];
-            if (!onlyAsCompound || rules.minSplitCompoundFrequency == 0 ||
-                kv.second < rules.minSplitCompoundFrequency) {
-                continue;
-            }
+        const int64_t splits = countOf(splitOccurrences, kv.first);
+        const int64_t compounds = countOf(compoundSplits, kv.first);
+        if ((rules.countOnlyCompoundSplits ? compounds : splits) >= rules.maxSplitOccurrences) {
+            const bool admittedCompound = compounds == splits && rules.minSplitCompoundFrequency > 0 &&
+                                          kv.second >= rules.minSplitCompoundFrequency;
+            if (!admittedCompound) continue;
         }
         const double strength = association(kv.first);
         if (strength < rules.minAssociation) continue;

@@ -61,9 +61,9 @@ struct SupplementRules {
     // The association words of more than three characters need (compounds
     // of two words that both corpus standards mostly write apart).
     double minLongAssociation = -1e300;
-    // Leave out three-character words that are a one-character corpus word
-    // followed by a two-character corpus word (看清楚, 各岛屿, 最年轻): the
-    // corpus standard writes a modifier or verb before a word apart.
+    // Leave out three-character words that are a character followed by a
+    // two-character dictionary word (看清楚, 各岛屿, 最年轻): the corpus
+    // standard writes a modifier or verb before a word apart.
     bool skipCharacterBeforeWord = false;
     // Leave out full person names: a surname (a character the corpus writes
     // alone as nr in most of its occurrences) before given-name characters
@@ -105,7 +105,8 @@ bool ReadListWords(const std::string& path, std::vector<ListWord>* words);
 // frequency that are not yet words and that the corpus does not split.
 // Each gets the tags of the corpus words of two or more characters that end
 // in its last character (the suffix decides the class: 性 n, 化 v/vn), spread
-// over its count, or n when the corpus shows no such word. Sorted by text.
+// over its count (counted and weighed as `rules` say), or n when the corpus
+// shows no such word. Sorted by text.
 std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParagraph*>& paragraphs,
                                              const std::set<std::string>& vocabulary,
                                              const std::vector<ListWord>& list, const SupplementRules& rules);
