@@ -18,7 +18,11 @@ const char* const kTrainHelp =
     "                     [--supplement LIST [--supplement-min-frequency N] [--supplement-max-length N]\n"
     "                      [--supplement-max-split N] [--supplement-percent P]\n"
     "                      [--supplement-min-long-frequency N] [--supplement-keep-function-edges]\n"
-    "                      [--supplement-skip-given-names]]\n"
+    "                      [--supplement-skip-given-names] [--supplement-min-association A]\n"
+    "                      [--supplement-min-long-association A]\n"
+    "                      [--supplement-skip-character-before-word] [--supplement-skip-full-names]\n"
+    "                      [--supplement-split-compound-frequency N] [--supplement-tags-from-both-ends]\n"
+    "                      [--supplement-tags-by-word-types] [--supplement-count-only-compound-splits]]\n"
     "                     [--traditional TABLE]\n"
     "\n"
     "Builds a complete model directory (Configure.xml and Data/) in OUTDIR from\n"
@@ -35,6 +39,18 @@ const char* const kTrainHelp =
     "function character (了, 的, 三) are left out unless\n"
     "--supplement-keep-function-edges is given. --supplement-skip-given-names\n"
     "leaves out two-character words of two given-name characters (晓峰).\n"
+    "--supplement-min-association A leaves out words of two corpus words A+B\n"
+    "with ln(f(AB) N / (f(A) f(B))) below A over the list's frequencies (最年轻),\n"
+    "--supplement-min-long-association A such words of four or more characters;\n"
+    "--supplement-skip-character-before-word three-character words of a\n"
+    "one-character and a two-character corpus word (看清楚);\n"
+    "--supplement-skip-full-names surname + given-name words (李洪志).\n"
+    "--supplement-split-compound-frequency N admits words that the corpus writes\n"
+    "only as two corpus words (基础/n 设施/n) from list frequency N.\n"
+    "--supplement-tags-from-both-ends weighs the suffix's tags by the prefix's;\n"
+    "--supplement-tags-by-word-types counts each corpus word once for them.\n"
+    "--supplement-count-only-compound-splits counts only the corpus's splits into\n"
+    "exactly two words (人/气, not 工人/气愤) against --supplement-max-split.\n"
     "--traditional writes the Traditional -> Simplified folding table (t2s.fold)\n"
     "from TABLE (OpenCC's TSCharacters.txt): one-to-one character mappings whose\n"
     "Traditional character the corpus never writes.\n"
@@ -52,6 +68,14 @@ const std::vector<OptionRow> kTrainOptions = {
     {"supplement-min-long-frequency", 0, OptionValue::kRequired},
     {"supplement-keep-function-edges", 0, OptionValue::kNone},
     {"supplement-skip-given-names", 0, OptionValue::kNone},
+    {"supplement-min-association", 0, OptionValue::kRequired},
+    {"supplement-min-long-association", 0, OptionValue::kRequired},
+    {"supplement-skip-character-before-word", 0, OptionValue::kNone},
+    {"supplement-skip-full-names", 0, OptionValue::kNone},
+    {"supplement-split-compound-frequency", 0, OptionValue::kRequired},
+    {"supplement-tags-from-both-ends", 0, OptionValue::kNone},
+    {"supplement-tags-by-word-types", 0, OptionValue::kNone},
+    {"supplement-count-only-compound-splits", 0, OptionValue::kNone},
     {"traditional", 0, OptionValue::kRequired},
     {"verbose", 'v', OptionValue::kNone},
 };
@@ -75,6 +99,32 @@ bool ParseSupplementRules(const ParsedOptions& parsed, SupplementRules* rules, s
     }
     rules->skipFunctionEdges = !parsed.Has("supplement-keep-function-edges");
     rules->skipGivenNames = parsed.Has("supplement-skip-given-names");
+    rules->skipCharacterBeforeWord = parsed.Has("supplement-skip-character-before-word");
+    rules->skipFullNames = parsed.Has("supplement-skip-full-names");
+    rules->tagsFromBothEnds = parsed.Has("supplement-tags-from-both-ends");
+    rules->tagsByWordTypes = parsed.Has("supplement-tags-by-word-types");
+    rules->countOnlyCompoundSplits = parsed.Has("supplement-count-only-compound-splits");
+    if (parsed.Has("supplement-min-association")) {
+        if (!ParseInt(parsed.Get("supplement-min-association"), -100, 100, &value)) {
+            *message = "--supplement-min-association wants a whole number from -100 to 100";
+            return false;
+        }
+        rules->minAssociation = static_cast<double>(value);
+    }
+    if (parsed.Has("supplement-min-long-association")) {
+        if (!ParseInt(parsed.Get("supplement-min-long-association"), -100, 100, &value)) {
+            *message = "--supplement-min-long-association wants a whole number from -100 to 100";
+            return false;
+        }
+        rules->minLongAssociation = static_cast<double>(value);
+    }
+    if (parsed.Has("supplement-split-compound-frequency")) {
+        if (!ParseInt(parsed.Get("supplement-split-compound-frequency"), 1, 1000000000, &value)) {
+            *message = "--supplement-split-compound-frequency wants a count of at least 1";
+            return false;
+        }
+        rules->minSplitCompoundFrequency = value;
+    }
     if (parsed.Has("supplement-max-length")) {
         if (!ParseInt(parsed.Get("supplement-max-length"), 2, 16, &value)) {
             *message = "--supplement-max-length wants 2 to 16 characters";

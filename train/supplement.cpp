@@ -25,6 +25,39 @@ const char* const kSuffixSkippedTag = "nr";
 // edges of words, when they stand alone in most of their occurrences.
 const char* const kFunctionTags[] = {"u", "p", "c", "d", "r", "y", "e", "o", "m", "q", "f"};
 
+// A surname stands alone as nr at least this often (and in most of its
+// lone occurrences): rarer evidence is an accident of the corpus.
+constexpr int64_t kMinSurnameCount = 10;
+
+// With tags from both ends, a suffix tag the prefix never shows keeps this
+// weight against the prefix's shares (the suffix stays the stronger cue).
+constexpr double kPrefixFloor = 0.1;
+
+// The tag counts of `tags` as shares of their sum, each weighted by the
+// share the same tag has in `prefix` (plus kPrefixFloor) when given.
+std::map<uint8_t, double> TagShares(const std::map<uint8_t, int64_t>& tags,
+                                    const std::map<uint8_t, int64_t>* prefix) {
+    int64_t prefixTotal = 0;
+    if (prefix != nullptr) {
+        for (const auto& t : *prefix) prefixTotal += t.second;
+    }
+    std::map<uint8_t, double> shares;
+    double total = 0;
+    for (const auto& t : tags) {
+        double weight = static_cast<double>(t.second);
+        if (prefixTotal > 0) {
+            const auto p = prefix->find(t.first);
+            const double prefixShare =
+                p == prefix->end() ? 0.0 : static_cast<double>(p->second) / static_cast<double>(prefixTotal);
+            weight *= prefixShare + kPrefixFloor;
+        }
+        shares[t.first] = weight;
+        total += weight;
+    }
+    for (auto& t : shares) t.second /= total;
+    return shares;
+}
+
 bool IsLeadByte(unsigned char c) { return c >= 0x81 && c != 0xFF; }
 
 // Number of characters of GBK text whose every character is a GB2312
@@ -73,6 +106,12 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
                                              const std::vector<ListWord>& list, const SupplementRules& rules) {
     std::unordered_map<std::string, int64_t> candidates;  // text -> list frequency
     std::unordered_map<std::string, int64_t> listOfVocabulary;
+    std::unordered_map<std::string, int64_t> listFrequency;  // every list word, for the association
+    double listTotal = 0;
+    for (const ListWord& w : list) {
+        listFrequency[w.text] += w.frequency;
+        listTotal += static_cast<double>(w.frequency);
+    }
     for (const ListWord& w : list) {
         const size_t n = ChineseLength(w.text);
         if (n < rules.minCharacters || n > rules.maxCharacters) continue;
@@ -86,10 +125,13 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
     // Corpus counts: words, the tags of word endings, and the occurrences of
     // candidates that are no corpus word.
     std::unordered_map<std::string, int64_t> corpusCount;
-    std::unordered_map<std::string, std::map<uint8_t, int64_t>> suffixTags;
-    std::unordered_map<std::string, int64_t> splitOccurrences;
-    // Per character: occurrences inside words, alone, and alone with a function tag.
-    std::unordered_map<std::string, int64_t> inWords, alone, aloneFunction;
+    std::unordered_map<std::string, std::map<uint8_t, int64_t>> wordTags, suffixTags, prefixTags;
+    // Occurrences of candidates that are no corpus word, and those of them
+    // that are exactly two corpus words.
+    std::unordered_map<std::string, int64_t> splitOccurrences, compoundSplits;
+    // Per character: occurrences inside words, alone, alone with a function
+    // tag, and alone as a person name (nr).
+    std::unordered_map<std::string, int64_t> inWords, alone, aloneFunction, aloneName;
     // Per character: occurrences in two-character words, and in those tagged nr.
     std::unordered_map<std::string, int64_t> inPairs, inNamePairs;
     for (const CorpusParagraph* p : paragraphs) {
@@ -109,12 +151,13 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
             }
             if (n == 1) {
                 alone[w.text] += 1;
+                if (w.tag == kSuffixSkippedTag) aloneName[w.text] += 1;
                 for (const char* t : kFunctionTags) {
                     if (w.tag == t) aloneFunction[w.text] += 1;
                 }
             }
             if (ChineseLength(w.text) >= 2 && w.tag != kSuffixSkippedTag) {
-                suffixTags[w.text.substr(w.text.size() - 2)][CodeForCorpusWord(w.text, w.tag)] += 1;
+                wordTags[w.text][CodeForCorpusWord(w.text, w.tag)] += 1;
             }
         }
         for (size_t b = 0; b < text.size(); b += IsLeadByte(static_cast<unsigned char>(text[b])) ? 2 : 1) {
@@ -125,8 +168,23 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
                 const std::string s = text.substr(b, end - b);
                 if (candidates.count(s) == 0) continue;
                 const auto word = wordEndAt.find(b);
-                if (word == wordEndAt.end() || word->second != end) splitOccurrences[s] += 1;
+                if (word == wordEndAt.end() || word->second != end) {
+                    splitOccurrences[s] += 1;
+                    if (word == wordEndAt.end()) continue;
+                    const auto second = wordEndAt.find(word->second);
+                    if (second != wordEndAt.end() && second->second == end) compoundSplits[s] += 1;
+                }
             }
+        }
+    }
+
+    // Tag statistics of word ends: each word with each of its tags once
+    // (types), or as often as the corpus writes it (tokens).
+    for (const auto& word : wordTags) {
+        for (const auto& t : word.second) {
+            const int64_t n = rules.tagsByWordTypes ? 1 : t.second;
+            suffixTags[word.first.substr(word.first.size() - 2)][t.first] += n;
+            prefixTags[word.first.substr(0, 2)][t.first] += n;
         }
     }
 
@@ -148,10 +206,57 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
         const auto pairs = inPairs.find(ch);
         return pairs != inPairs.end() && 2 * inNamePairs[ch] >= pairs->second;
     };
+    auto isSurname = [&](const std::string& ch) {
+        const auto a = aloneName.find(ch);
+        return a != aloneName.end() && a->second >= kMinSurnameCount && 2 * a->second > alone[ch];
+    };
+    auto isGivenNameCharacter = [&](const std::string& ch) {
+        const auto a = aloneName.find(ch);
+        return isNameCharacter(ch) || (a != aloneName.end() && 2 * a->second > alone[ch]);
+    };
+    auto isFullName = [&](const std::string& w) {
+        if (!isSurname(w.substr(0, 2))) return false;
+        for (size_t b = 2; b < w.size(); b += 2) {
+            if (!isGivenNameCharacter(w.substr(b, 2))) return false;
+        }
+        return true;
+    };
+    auto frequencyOf = [&](const std::string& w) {
+        const auto f = listFrequency.find(w);
+        return f == listFrequency.end() ? 1.0 : std::max(1.0, static_cast<double>(f->second));
+    };
+    // The weakest association over the cuts of `w` into two corpus words
+    // (+infinity when there is no such cut).
+    auto association = [&](const std::string& w) {
+        double weakest = 1e300;
+        for (size_t cut = 2; cut < w.size(); cut += 2) {
+            const std::string a = w.substr(0, cut), b = w.substr(cut);
+            if (vocabulary.count(a) == 0 || vocabulary.count(b) == 0) continue;
+            weakest = std::min(weakest, std::log(frequencyOf(w) * listTotal / (frequencyOf(a) * frequencyOf(b))));
+        }
+        return weakest;
+    };
+    auto countOf = [](const std::unordered_map<std::string, int64_t>& counts, const std::string& w) {
+        const auto found = counts.find(w);
+        return found == counts.end() ? int64_t{0} : found->second;
+    };
     std::vector<SupplementWord> chosen;
     for (const auto& kv : candidates) {
-        const auto split = splitOccurrences.find(kv.first);
-        if (split != splitOccurrences.end() && split->second >= rules.maxSplitOccurrences) continue;
+        const int64_t splits = countOf(splitOccurrences, kv.first);
+        const int64_t compounds = countOf(compoundSplits, kv.first);
+        if ((rules.countOnlyCompoundSplits ? compounds : splits) >= rules.maxSplitOccurrences) {
+            const bool admittedCompound = compounds == splits && rules.minSplitCompoundFrequency > 0 &&
+                                          kv.second >= rules.minSplitCompoundFrequency;
+            if (!admittedCompound) continue;
+        }
+        const double strength = association(kv.first);
+        if (strength < rules.minAssociation) continue;
+        if (ChineseLength(kv.first) > 3 && strength < rules.minLongAssociation) continue;
+        if (rules.skipCharacterBeforeWord && ChineseLength(kv.first) == 3 &&
+            vocabulary.count(kv.first.substr(0, 2)) != 0 && vocabulary.count(kv.first.substr(2)) != 0) {
+            continue;
+        }
+        if (rules.skipFullNames && isFullName(kv.first)) continue;
         if (ChineseLength(kv.first) > 3 && kv.second < rules.minLongFrequency) continue;
         if (rules.skipFunctionEdges &&
             (isFunction(kv.first.substr(0, 2)) || isFunction(kv.first.substr(kv.first.size() - 2)))) {
@@ -168,15 +273,14 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
         if (tags == suffixTags.end()) {
             w.tags[kTagDefault] = w.count;
         } else {
-            int64_t total = 0, top = 0;
-            for (const auto& t : tags->second) {
-                total += t.second;
-                top = std::max(top, t.second);
-            }
-            for (const auto& t : tags->second) {
-                const double share = static_cast<double>(t.second) / static_cast<double>(total);
-                if (t.second != top && share < kMinTagShare) continue;
-                w.tags[t.first] = std::max<int64_t>(1, std::llround(static_cast<double>(w.count) * share));
+            const auto prefix = prefixTags.find(kv.first.substr(0, 2));
+            const std::map<uint8_t, double> shares = TagShares(
+                tags->second, rules.tagsFromBothEnds && prefix != prefixTags.end() ? &prefix->second : nullptr);
+            double top = 0;
+            for (const auto& t : shares) top = std::max(top, t.second);
+            for (const auto& t : shares) {
+                if (t.second != top && t.second < kMinTagShare) continue;
+                w.tags[t.first] = std::max<int64_t>(1, std::llround(static_cast<double>(w.count) * t.second));
             }
         }
         chosen.push_back(std::move(w));

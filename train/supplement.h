@@ -42,10 +42,48 @@ struct SupplementRules {
     // without ever being one corpus word is left out: the corpus standard
     // splits it (中国人民, 国人 inside 中国/人民).
     int64_t maxSplitOccurrences = 1;
+    // Count only the occurrences that are exactly two corpus words (人/气 of
+    // a list word 人气, not 工人/气愤) towards maxSplitOccurrences: one that
+    // crosses a word boundary says the text is ambiguous, not that the
+    // standard splits the word.
+    bool countOnlyCompoundSplits = false;
     // The list frequency is brought to the corpus's scale (the ratio of the
     // corpus counts to the list frequencies of the words both have) and
     // multiplied by this factor; a word counts at least once.
     double frequencyFactor = 1.0;
+    // A list word that is two corpus words side by side (A + B) enters only
+    // when the list knows it far more often than chance would put A and B
+    // together: ln(f(AB) N / (f(A) f(B))) over the list's frequencies (N
+    // their sum; a part the list lacks counts 1) reaches this association
+    // at every such cut. Free combinations (最年轻, 捡垃圾) stay out; fixed
+    // terms (基础设施) pass. Off at minus infinity.
+    double minAssociation = -1e300;
+    // The association words of more than three characters need (compounds
+    // of two words that both corpus standards mostly write apart).
+    double minLongAssociation = -1e300;
+    // Leave out three-character words that are a character followed by a
+    // two-character dictionary word (看清楚, 各岛屿, 最年轻): the corpus
+    // standard writes a modifier or verb before a word apart.
+    bool skipCharacterBeforeWord = false;
+    // Leave out full person names: a surname (a character the corpus writes
+    // alone as nr in most of its occurrences) before given-name characters
+    // (李洪志, 胡斌); the corpus standard writes surname and given name apart
+    // and the role model joins them.
+    bool skipFullNames = false;
+    // A list word the corpus writes apart, but only ever as exactly two
+    // corpus words (基础/n 设施/n), enters when its list frequency is at
+    // least this and it passes minAssociation (0: never).
+    int64_t minSplitCompoundFrequency = 0;
+    // Tags from both ends: the suffix's tag shares times the prefix's (the
+    // tags of the corpus words that begin with the word's first character),
+    // so that 2-character words whose last character says little take the
+    // class both ends agree on.
+    bool tagsFromBothEnds = false;
+    // Tag statistics of word ends count each corpus word (with each of its
+    // tags) once instead of per occurrence: a new word is more like the
+    // many rare words of its ending (玉溪市/ns, 井陉县/ns) than like its few
+    // frequent ones (城市/n).
+    bool tagsByWordTypes = false;
 };
 
 // A chosen word with its count (before kUnigramScale) and tag counts.
@@ -67,7 +105,8 @@ bool ReadListWords(const std::string& path, std::vector<ListWord>* words);
 // frequency that are not yet words and that the corpus does not split.
 // Each gets the tags of the corpus words of two or more characters that end
 // in its last character (the suffix decides the class: 性 n, 化 v/vn), spread
-// over its count, or n when the corpus shows no such word. Sorted by text.
+// over its count (counted and weighed as `rules` say), or n when the corpus
+// shows no such word. Sorted by text.
 std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParagraph*>& paragraphs,
                                              const std::set<std::string>& vocabulary,
                                              const std::vector<ListWord>& list, const SupplementRules& rules);

@@ -25,5 +25,8 @@ training_inputs() {
   opencc -c t2s.json -i "$essay_list" -o "$dir/essay.txt" || return 1
   opencc_dict -i "$ts_table" -o "$dir/TSCharacters.txt" -f ocd2 -t text || return 1
   # The choices measured best (data/EXPERIMENTS.md).
-  train_inputs=(--supplement "$dir/essay.txt" --supplement-max-length 3 --traditional "$dir/TSCharacters.txt")
+  train_inputs=(--supplement "$dir/essay.txt" --supplement-max-length 3 --supplement-min-association 2
+                --supplement-skip-character-before-word --supplement-skip-full-names
+                --supplement-tags-by-word-types --supplement-tags-from-both-ends
+                --traditional "$dir/TSCharacters.txt")
 }

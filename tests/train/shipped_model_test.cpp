@@ -423,6 +423,16 @@ TEST_F(ShippedModelTest, ModernWordsNumbersAndNamesKeepTheirBounds) {
         {"我每天用微信给家里人发消息。", " 微信/"},
         {"同学们在课上背圆周率。", " 圆周率/n "},
         {"这条路径比那条近得多。", " 路径/n "},
+        {"这家公司在互联网上卖东西。", " 互联网/n "},
+        {"他把数据库备份到硬盘上。", " 数据库/n "},
+        // List words that the corpus standard writes as two words stay out:
+        // a verb before its complement, a free verb and object, a full name
+        // (surname and given name are two words; the role model tags them).
+        {"他终于看清楚了黑板上的字。", " 看/v 清楚/"},
+        {"孩子们在河边捡垃圾。", " 捡/v 垃圾/n "},
+        {"胡斌今天来上班。", "胡/nr 斌/nr "},
+        // A new place name takes the class of the many words of its suffix.
+        {"周末我们去义乌市看朋友。", " 义乌市/ns "},
         // A magnitude starts the unit word the corpus writes apart.
         {"这条线路的电压是220千伏。", " 220/m 千伏/q "},
         {"电站装机3000千瓦。", " 3000/m 千瓦/q "},

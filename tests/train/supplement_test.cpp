@@ -133,6 +133,107 @@ TEST(SupplementTest, GivenNamesStayOutOnlyWhenAsked) {
     EXPECT_EQ(chosen[0].text, Gbk("峰信"));
 }
 
+// The rules against compounds and names, each on its own: every case names a
+// list word, the rule, and whether the word enters without and with it.
+TEST(SupplementTest, CompoundAndNameRulesLeaveOutWhatTheCorpusWritesApart) {
+    std::vector<std::string> lines = {
+        "他/r  看/v  了/u  ，/w  很/d  清楚/a  。/w",
+        "捡/v  了/u  ，/w  垃圾/n  多/a  。/w",
+        "人工/n  和/c  智能/n  的/u  基础/n  设施/n  。/w",
+        "洪志/nr  来/v  。/w",
+        "王/nr  来/v  。/w",
+    };
+    for (int i = 0; i < 10; ++i) lines.push_back("李/nr  明/nr  说/v  。/w");
+    const std::vector<CorpusParagraph> corpus = Parse(lines);
+    std::set<std::string> vocabulary;
+    for (const CorpusParagraph& p : corpus) {
+        for (const CorpusWord& w : p.words) vocabulary.insert(w.text);
+    }
+    // Associations over these frequencies: 捡垃圾 about -6.7 (less frequent
+    // than 捡 and 垃圾 side by side by chance), 人工智能 about 5.7, 基础设施
+    // about 0.7.
+    const std::vector<ListWord> list = {
+        {Gbk("捡"), 30000},      {Gbk("垃圾"), 20000},   {Gbk("捡垃圾"), 10},   {Gbk("人工"), 300},
+        {Gbk("智能"), 500},      {Gbk("人工智能"), 600}, {Gbk("基础"), 15000},  {Gbk("设施"), 5000},
+        {Gbk("基础设施"), 2000}, {Gbk("看清楚"), 400},   {Gbk("李洪志"), 500},  {Gbk("王洪志"), 500},
+        {Gbk("础设"), 50},       {Gbk("微信"), 1000},
+    };
+    struct Case {
+        const char* rule;
+        void (*apply)(SupplementRules*);
+        const char* word;
+        bool without;
+        bool with;
+    };
+    const Case cases[] = {
+        {"association", [](SupplementRules* r) { r->minAssociation = 2; }, "捡垃圾", true, false},
+        {"association", [](SupplementRules* r) { r->minAssociation = 2; }, "人工智能", true, true},
+        {"association", [](SupplementRules* r) { r->minAssociation = 2; }, "微信", true, true},  // no parts
+        {"long association", [](SupplementRules* r) { r->minLongAssociation = 9; }, "人工智能", true, false},
+        {"long association", [](SupplementRules* r) { r->minLongAssociation = 9; }, "捡垃圾", true, true},
+        {"character before word", [](SupplementRules* r) { r->skipCharacterBeforeWord = true; }, "看清楚",
+         true, false},
+        {"character before word", [](SupplementRules* r) { r->skipCharacterBeforeWord = true; }, "人工智能",
+         true, true},
+        {"full names", [](SupplementRules* r) { r->skipFullNames = true; }, "李洪志", true, false},
+        {"full names", [](SupplementRules* r) { r->skipFullNames = true; }, "王洪志", true,
+         true},  // 王 stands alone as nr once: too rare to be a surname
+        {"split compounds", [](SupplementRules* r) { r->minSplitCompoundFrequency = 1000; }, "基础设施", false,
+         true},
+        {"split compounds", [](SupplementRules* r) { r->minSplitCompoundFrequency = 3000; }, "基础设施", false,
+         false},
+        {"split compounds", [](SupplementRules* r) { r->minSplitCompoundFrequency = 1; }, "础设", false,
+         false},  // crosses the corpus's word boundaries
+    };
+    auto enters = [&](const SupplementRules& rules, const std::string& word) {
+        for (const SupplementWord& w : SelectSupplement(Pointers(corpus), vocabulary, list, rules)) {
+            if (w.text == Gbk(word)) return true;
+        }
+        return false;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.rule) + " " + c.word);
+        SupplementRules rules;
+        EXPECT_EQ(enters(rules, c.word), c.without);
+        c.apply(&rules);
+        EXPECT_EQ(enters(rules, c.word), c.with);
+    }
+}
+
+// A new word's tags follow the corpus words of its ending: counted per
+// occurrence, the frequent 城市/n decides for 平壤市; counted per word, the
+// many place names in 市 do. Weighed by the prefix, 漏水 (漏 begins verbs)
+// becomes a verb although 水 ends more nouns than verbs.
+TEST(SupplementTest, TagsFollowWordTypesAndBothEndsWhenAsked) {
+    std::vector<std::string> lines = {"玉溪市/ns  和/c  丰镇市/ns  和/c  资阳市/ns  。/w",
+                                      "漏税/v  漏电/v  泄漏/v  和/c  河水/n  井水/n  放水/v  。/w"};
+    for (int i = 0; i < 5; ++i) lines.push_back("城市/n  和/c  泉水/n  。/w");
+    const std::vector<CorpusParagraph> corpus = Parse(lines);
+    std::set<std::string> vocabulary;
+    for (const CorpusParagraph& p : corpus) {
+        for (const CorpusWord& w : p.words) vocabulary.insert(w.text);
+    }
+    const std::vector<ListWord> list = {{Gbk("平壤市"), 100}, {Gbk("漏水"), 100}};
+    auto topTag = [&](const SupplementRules& rules, const std::string& word) {
+        for (const SupplementWord& w : SelectSupplement(Pointers(corpus), vocabulary, list, rules)) {
+            if (w.text != Gbk(word)) continue;
+            auto top = w.tags.begin();
+            for (auto t = w.tags.begin(); t != w.tags.end(); ++t) {
+                if (t->second > top->second) top = t;
+            }
+            return CorpusTagOfName(MapNames(0)[top->first]);
+        }
+        return std::string("absent");
+    };
+    SupplementRules rules;
+    EXPECT_EQ(topTag(rules, "平壤市"), "n");
+    EXPECT_EQ(topTag(rules, "漏水"), "n");
+    rules.tagsByWordTypes = true;
+    EXPECT_EQ(topTag(rules, "平壤市"), "ns");
+    rules.tagsFromBothEnds = true;
+    EXPECT_EQ(topTag(rules, "漏水"), "v");
+}
+
 TEST(SupplementTest, ReadsListLinesAndAddsUpSpellingsThatMeet) {
     morvexa_test::ScratchFile file(".txt");
     morvexa_test::WriteFileText(file.path(), "微信\t30\n微信\t12\n😀\t5\n路径 7\n圆周率\n\n");
