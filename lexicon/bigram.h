@@ -60,6 +60,21 @@ public:
         return wideIndex.Find(WideKey(prev, next));
     }
 
+    // Starts reading the memory that Count(prevId, nextId) will read, so that
+    // many lookups made after many prefetches overlap their waits. Changes
+    // nothing.
+    void Prefetch(int32_t prevId, int32_t nextId) const {
+        if (pairedIds.empty() || prevId < 0 || prevId >= wordCount || nextId < 0 || nextId >= wordCount) return;
+        const int32_t prev = pairedIds[static_cast<size_t>(prevId)];
+        const int32_t next = pairedIds[static_cast<size_t>(nextId)];
+        if (prev < 0 || next < 0) return;
+        if (!narrowIndex.Empty()) {
+            narrowIndex.Prefetch(NarrowKey(prev, next));
+        } else {
+            wideIndex.Prefetch(WideKey(prev, next));
+        }
+    }
+
     // Width of the index's keys: 32 or 64 bits, 0 when lookups search the runs.
     int IndexKeyBits() const {
         if (!narrowIndex.Empty()) return 32;

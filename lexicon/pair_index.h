@@ -12,9 +12,10 @@
 
 namespace morvexa {
 
-// Linear probing, at most half full. Keys and counts lie in separate arrays:
-// an absent key reads only the keys. The key with every bit set marks a free
-// slot and cannot be stored. Key is uint32_t or uint64_t.
+// Linear probing, at most half full. A slot holds its key and count side by
+// side, so that a present key costs one cache line, like an absent one. The
+// key with every bit set marks a free slot and cannot be stored. Key is
+// uint32_t or uint64_t.
 template <class Key>
 class PairIndex {
     static_assert(std::is_same<Key, uint32_t>::value || std::is_same<Key, uint64_t>::value,
@@ -26,16 +27,14 @@ public:
     // Empties the table and sizes it for up to keyCount keys (0 frees it).
     // False, leaving it empty and freed, when that many keys cannot be held.
     bool Reset(uint64_t keyCount) {
-        keys = {};
-        counts = {};
+        slots = {};
         shift = kKeyBits;
         if (keyCount == 0) return true;
         unsigned bits = 1;
         while ((uint64_t{1} << bits) < 2 * keyCount) {
             if (++bits > kMaxBits) return false;
         }
-        keys.assign(size_t{1} << bits, kFreeKey);
-        counts.assign(keys.size(), 0);
+        slots.assign(size_t{1} << bits, Slot{});
         shift = kKeyBits - bits;
         return true;
     }
@@ -43,26 +42,31 @@ public:
     // Adds a key that is not in the table yet (and not kFreeKey), after Reset
     // made room for it.
     void Insert(Key key, int32_t count) {
-        const size_t mask = keys.size() - 1;
+        const size_t mask = slots.size() - 1;
         size_t slot = SlotOf(key);
-        while (keys[slot] != kFreeKey) slot = (slot + 1) & mask;
-        keys[slot] = key;
-        counts[slot] = count;
+        while (slots[slot].key != kFreeKey) slot = (slot + 1) & mask;
+        slots[slot] = Slot{key, count};
     }
 
     // The key's count; 0 when it is absent or the table is empty.
     int32_t Find(Key key) const {
-        if (keys.empty()) return 0;
-        const size_t mask = keys.size() - 1;
+        if (slots.empty()) return 0;
+        const size_t mask = slots.size() - 1;
         for (size_t slot = SlotOf(key);; slot = (slot + 1) & mask) {
-            const Key found = keys[slot];
-            if (found == key) return counts[slot];
-            if (found == kFreeKey) return 0;
+            const Slot& found = slots[slot];
+            if (found.key == key) return found.count;
+            if (found.key == kFreeKey) return 0;
         }
     }
 
-    bool Empty() const { return keys.empty(); }
-    size_t SlotCount() const { return keys.size(); }
+    // Asks the processor to start reading the key's first slot, so that a
+    // Find shortly after need not wait for memory. Changes nothing.
+    void Prefetch(Key key) const {
+        if (!slots.empty()) __builtin_prefetch(&slots[SlotOf(key)]);
+    }
+
+    bool Empty() const { return slots.empty(); }
+    size_t SlotCount() const { return slots.size(); }
 
 private:
     static constexpr unsigned kKeyBits = sizeof(Key) * 8;
@@ -73,8 +77,11 @@ private:
 
     size_t SlotOf(Key key) const { return static_cast<size_t>(static_cast<Key>(key * kMultiplier) >> shift); }
 
-    std::vector<Key, LargeTableAllocator<Key>> keys;
-    std::vector<int32_t, LargeTableAllocator<int32_t>> counts;
+    struct Slot {
+        Key key = kFreeKey;
+        int32_t count = 0;
+    };
+    std::vector<Slot, LargeTableAllocator<Slot>> slots;
     unsigned shift = kKeyBits;  // kKeyBits - log2(slot count)
 };
 
