@@ -13,9 +13,14 @@
 namespace morvexa {
 
 // Linear probing, at most half full. A slot holds its key and count side by
-// side, so that a present key costs one cache line, like an absent one. The
-// key with every bit set marks a free slot and cannot be stored. Key is
-// uint32_t or uint64_t.
+// side, so that a present key costs one cache line. The key with every bit
+// set marks a free slot and cannot be stored. Key is uint32_t or uint64_t.
+//
+// Most keys asked for are absent, and the table is too large for the
+// processor's caches. A Bloom filter in front of it, 8 to 16 bits per key
+// (two bits set per key in one 64-bit word, so one read), small enough to
+// stay cached, answers most absent keys without touching the table; about one
+// absent key in twenty still reaches it.
 template <class Key>
 class PairIndex {
     static_assert(std::is_same<Key, uint32_t>::value || std::is_same<Key, uint64_t>::value,
@@ -28,6 +33,7 @@ public:
     // False, leaving it empty and freed, when that many keys cannot be held.
     bool Reset(uint64_t keyCount) {
         slots = {};
+        filter = {};
         shift = kKeyBits;
         if (keyCount == 0) return true;
         unsigned bits = 1;
@@ -36,6 +42,10 @@ public:
         }
         slots.assign(size_t{1} << bits, Slot{});
         shift = kKeyBits - bits;
+        // 2^bits slots hold more than 2^(bits-2) keys and at most 2^(bits-1):
+        // 2^(bits+2) filter bits give each key 8 to 16 (a sixteenth of the
+        // slots' bytes).
+        filter.assign(bits > 4 ? size_t{1} << (bits - 4) : 1, 0);
         return true;
     }
 
@@ -46,11 +56,13 @@ public:
         size_t slot = SlotOf(key);
         while (slots[slot].key != kFreeKey) slot = (slot + 1) & mask;
         slots[slot] = Slot{key, count};
+        const uint64_t hash = FilterHash(key);
+        filter[FilterWord(hash)] |= FilterBits(hash);
     }
 
     // The key's count; 0 when it is absent or the table is empty.
     int32_t Find(Key key) const {
-        if (slots.empty()) return 0;
+        if (!MayContain(key)) return 0;
         const size_t mask = slots.size() - 1;
         for (size_t slot = SlotOf(key);; slot = (slot + 1) & mask) {
             const Slot& found = slots[slot];
@@ -59,10 +71,11 @@ public:
         }
     }
 
-    // Asks the processor to start reading the key's first slot, so that a
-    // Find shortly after need not wait for memory. Changes nothing.
+    // Asks the processor to start reading the key's first slot, unless the
+    // filter rules the key out, so that a Find shortly after need not wait
+    // for memory. Changes nothing.
     void Prefetch(Key key) const {
-        if (!slots.empty()) __builtin_prefetch(&slots[SlotOf(key)]);
+        if (MayContain(key)) __builtin_prefetch(&slots[SlotOf(key)]);
     }
 
     bool Empty() const { return slots.empty(); }
@@ -75,6 +88,27 @@ private:
     static constexpr Key kMultiplier =
         sizeof(Key) == 4 ? Key{0x9E3779B1u} : static_cast<Key>(0x9E3779B97F4A7C15ull);
 
+    // False only when the key is absent (always false for an empty table).
+    bool MayContain(Key key) const {
+        if (filter.empty()) return false;
+        const uint64_t hash = FilterHash(key);
+        const uint64_t wanted = FilterBits(hash);
+        return (filter[FilterWord(hash)] & wanted) == wanted;
+    }
+    // The finaliser of MurmurHash3: every bit of the key moves every bit of
+    // the result, for keys that differ in their high or low half alone.
+    static uint64_t FilterHash(Key key) {
+        uint64_t h = key;
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 33;
+        h *= 0xC4CEB9FE1A85EC53ull;
+        h ^= h >> 33;
+        return h;
+    }
+    size_t FilterWord(uint64_t hash) const { return static_cast<size_t>(hash >> 12) & (filter.size() - 1); }
+    static uint64_t FilterBits(uint64_t hash) { return uint64_t{1} << (hash & 63) | uint64_t{1} << (hash >> 6 & 63); }
+
     size_t SlotOf(Key key) const { return static_cast<size_t>(static_cast<Key>(key * kMultiplier) >> shift); }
 
     struct Slot {
@@ -82,6 +116,7 @@ private:
         int32_t count = 0;
     };
     std::vector<Slot, LargeTableAllocator<Slot>> slots;
+    std::vector<uint64_t> filter;  // a power of two of words; empty with the table
     unsigned shift = kKeyBits;  // kKeyBits - log2(slot count)
 };
 
