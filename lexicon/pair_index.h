@@ -44,8 +44,8 @@ public:
         shift = kKeyBits - bits;
         // 2^bits slots hold more than 2^(bits-2) keys and at most 2^(bits-1):
         // 2^(bits+2) filter bits give each key 8 to 16 (a sixteenth of the
-        // slots' bytes).
-        filter.assign(bits > 4 ? size_t{1} << (bits - 4) : 1, 0);
+        // slots' bytes), up to 2^24 words, as many as the hash can choose.
+        filter.assign(bits > 4 ? size_t{1} << (bits > 28 ? 24 : bits - 4) : 1, 0);
         return true;
     }
 
@@ -95,19 +95,19 @@ private:
         const uint64_t wanted = FilterBits(hash);
         return (filter[FilterWord(hash)] & wanted) == wanted;
     }
-    // The finaliser of MurmurHash3: every bit of the key moves every bit of
-    // the result, for keys that differ in their high or low half alone.
+    // The key folded to 32 bits times 2^64 / golden ratio: bits 28 and up
+    // depend on every bit of the folded key, and the fold lets either half of
+    // a 64-bit key move them. Bits 40 and up choose the word, 28-33 and 34-39
+    // the two bits in it.
     static uint64_t FilterHash(Key key) {
-        uint64_t h = key;
-        h ^= h >> 33;
-        h *= 0xFF51AFD7ED558CCDull;
-        h ^= h >> 33;
-        h *= 0xC4CEB9FE1A85EC53ull;
-        h ^= h >> 33;
-        return h;
+        uint64_t folded = key;
+        folded ^= folded >> 32;
+        return static_cast<uint64_t>(static_cast<uint32_t>(folded)) * 0x9E3779B97F4A7C15ull;
     }
-    size_t FilterWord(uint64_t hash) const { return static_cast<size_t>(hash >> 12) & (filter.size() - 1); }
-    static uint64_t FilterBits(uint64_t hash) { return uint64_t{1} << (hash & 63) | uint64_t{1} << (hash >> 6 & 63); }
+    size_t FilterWord(uint64_t hash) const { return static_cast<size_t>(hash >> 40) & (filter.size() - 1); }
+    static uint64_t FilterBits(uint64_t hash) {
+        return uint64_t{1} << (hash >> 28 & 63) | uint64_t{1} << (hash >> 34 & 63);
+    }
 
     size_t SlotOf(Key key) const { return static_cast<size_t>(static_cast<Key>(key * kMultiplier) >> shift); }
 
