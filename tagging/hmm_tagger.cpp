@@ -65,6 +65,10 @@ const TagEntry* CHMMTagger::CandidatesOf(int32_t wordId, int32_t* count) const {
     return first;
 }
 
+void CHMMTagger::Prefetch(const WordItem* items, int32_t count) const {
+    for (int32_t j = 0; j < count; ++j) tagTable->PrefetchTags(items[j].wordId);
+}
+
 int32_t CHMMTagger::Tag(WordItem* items, int32_t count) {
     if (items == nullptr || count <= 0) return 0;
     const size_t n = static_cast<size_t>(count);
@@ -81,7 +85,7 @@ int32_t CHMMTagger::Tag(WordItem* items, int32_t count) {
     // the others would be arbitrary. The words' spans, then their entries and
     // emission logs, all spread over large tables, are prefetched so that
     // their reads overlap instead of waiting one by one.
-    for (size_t j = 0; j < n; ++j) tagTable->PrefetchTags(items[j].wordId);
+    Prefetch(items, count);
     size_t slots = 0;
     for (size_t j = 0; j < n; ++j) {
         int32_t k = 0;
