@@ -195,6 +195,8 @@ const char* CMainSystem::AnalyseSentence(const char* sentence, bool posTags, int
     const char* next = preProcessor->BuildLattice(sentence);
     segmenter->BestPath(preProcessor->columns, preProcessor->columnCount,
                         preProcessor->columnSizes, preProcessor->atomCount);
+    // The part-of-speech tables' reads start now and overlap the name search.
+    if (posTags) posTagger->Prefetch(segmenter->path, segmenter->pathLength);
     roleTagger->Tag(segmenter->path, segmenter->pathLength);
     if (nameAutomaton != nullptr) {
         nameAutomaton->Recognize(segmenter->path, &segmenter->pathLength,

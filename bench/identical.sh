@@ -8,7 +8,9 @@
 # with the model trained on days 1-25; each output's md5 must equal its
 # baseline file's. When the baseline folder also holds the old program
 # (bin/morvexa), the json format and the other tag sets are compared with
-# what that program prints. Exits 1 on the first difference list, 0 when all
+# what that program prints. When it holds the C interface's outputs
+# (pku_test.capi.*), ParagraphProcess tagged and untagged and the
+# ParagraphProcessA records are compared through bench/capi_dump. Exits 1 on the first difference list, 0 when all
 # match. Without an argument it builds build/morvexa first.
 set -euo pipefail
 # shellcheck source=../scripts/lib/build_tool.sh
@@ -16,8 +18,10 @@ source "$(dirname "$0")/../scripts/lib/build_tool.sh"
 base="${MORVEXA_BASELINE_DIR:-/work/baseline}"
 if [ $# -ge 1 ]; then
   m="$1"
+  capi_dump="$(dirname "$m")/bench/capi_dump"
 else
-  build_tool
+  build_tool capi_dump
+  capi_dump="$build/bench/capi_dump"
 fi
 model="$root/data"
 work="$(mktemp -d)"
@@ -59,6 +63,14 @@ if [ -x "$old" ]; then
     "$old" analyze --model "$model" $variant "$base/pku_test.txt" > "$work/expected"
     # shellcheck disable=SC2086
     check "pku_test $variant (old program)" "$work/expected" "$m" analyze --model "$model" $variant "$base/pku_test.txt"
+  done
+fi
+
+if [ -f "$base/pku_test.capi.records" ]; then
+  iconv -f utf-8 -t gbk "$base/pku_test.txt" > "$work/pku_test.gbk"
+  for mode in tagged untagged records; do
+    check "pku_test C interface $mode" "$base/pku_test.capi.$mode" \
+      sh -c '"$1" "$2" "$3" < "$4"' capi_dump "$capi_dump" "$model" "$mode" "$work/pku_test.gbk"
   done
 fi
 

@@ -107,39 +107,44 @@ constexpr uint64_t kIndexedPairsSlack = 1024;
 }  // namespace
 
 void CBigram::BuildIndex() {
-    indexKeys.clear();
-    indexKeys.shrink_to_fit();
-    indexCounts.clear();
-    indexCounts.shrink_to_fit();
-    indexShift = 32;
-    if (wordCount > kMaxIndexedWords) return;
+    pairedIds = {};
+    narrowIndex.Reset(0);
+    wideIndex.Reset(0);
     uint64_t indexed = 0;
     for (const BigramRange& range : ranges) {
         if (range.first != -1) indexed += static_cast<uint64_t>(range.last - range.first) + 1;
     }
     if (indexed == 0 || indexed > kIndexedPairsPerPair * pairs.size() + kIndexedPairsSlack) return;
-    uint32_t bits = 1;
-    while ((uint64_t{1} << bits) < 2 * indexed) ++bits;
-    if (bits > 32) return;
-    std::vector<uint32_t, LargeTableAllocator<uint32_t>> keys(size_t{1} << bits, kFreeKey);
-    std::vector<int32_t, LargeTableAllocator<int32_t>> counts(keys.size(), 0);
-    const uint32_t shift = 32 - bits;
-    const size_t mask = keys.size() - 1;
+
+    std::vector<int32_t> ids(ranges.size(), -1);
     for (size_t prev = 0; prev < ranges.size(); ++prev) {
         const BigramRange& range = ranges[prev];
         if (range.first == -1) continue;
+        ids[prev] = 0;  // marked here, numbered below
         for (int32_t i = range.first; i <= range.last; ++i) {
-            const BigramPair& pair = pairs[static_cast<size_t>(i)];
-            const uint32_t key = KeyOf(static_cast<int32_t>(prev), pair.nextId);
-            size_t slot = SlotOf(key, shift);
-            while (keys[slot] != kFreeKey) slot = (slot + 1) & mask;  // pairs of a run are distinct
-            keys[slot] = key;
-            counts[slot] = pair.count;
+            ids[static_cast<size_t>(pairs[static_cast<size_t>(i)].nextId)] = 0;
         }
     }
-    indexKeys = std::move(keys);
-    indexCounts = std::move(counts);
-    indexShift = shift;
+    int32_t pairedWords = 0;
+    for (int32_t& id : ids) {
+        if (id == 0) id = pairedWords++;
+    }
+    const bool narrow = pairedWords <= kMaxNarrowPairedWords;
+    if (!(narrow ? narrowIndex.Reset(indexed) : wideIndex.Reset(indexed))) return;
+    for (size_t prev = 0; prev < ranges.size(); ++prev) {
+        const BigramRange& range = ranges[prev];
+        if (range.first == -1) continue;
+        for (int32_t i = range.first; i <= range.last; ++i) {  // the pairs of a run are distinct
+            const BigramPair& pair = pairs[static_cast<size_t>(i)];
+            const int32_t next = ids[static_cast<size_t>(pair.nextId)];
+            if (narrow) {
+                narrowIndex.Insert(NarrowKey(ids[prev], next), pair.count);
+            } else {
+                wideIndex.Insert(WideKey(ids[prev], next), pair.count);
+            }
+        }
+    }
+    pairedIds = std::move(ids);
 }
 
 int32_t CBigram::SearchRun(const BigramRange& range, int32_t nextId) const {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "lexicon/large_table_allocator.h"
+#include "lexicon/pair_index.h"
 
 namespace morvexa {
 
@@ -48,18 +48,37 @@ public:
     // How often nextId follows prevId; 0 when either id lies outside
     // 0 .. wordCount-1 or the pair is not listed in prevId's run. Answered from
     // a hash index of the pairs (built with the table), or by binary search in
-    // the run when the ids do not fit the index's 32-bit keys or the runs
-    // overlap too much for an index of bounded size.
+    // the run when the runs overlap too much for an index of bounded size.
     int32_t Count(int32_t prevId, int32_t nextId) const {
         if (prevId < 0 || prevId >= wordCount || nextId < 0 || nextId >= wordCount) return 0;
-        if (indexKeys.empty()) return SearchRun(ranges[static_cast<size_t>(prevId)], nextId);
-        const uint32_t key = KeyOf(prevId, nextId);
-        const size_t mask = indexKeys.size() - 1;
-        for (size_t slot = SlotOf(key, indexShift);; slot = (slot + 1) & mask) {
-            const uint32_t found = indexKeys[slot];
-            if (found == key) return indexCounts[slot];
-            if (found == kFreeKey) return 0;
+        if (pairedIds.empty()) return SearchRun(ranges[static_cast<size_t>(prevId)], nextId);
+        const int32_t prev = pairedIds[static_cast<size_t>(prevId)];
+        if (prev < 0) return 0;
+        const int32_t next = pairedIds[static_cast<size_t>(nextId)];
+        if (next < 0) return 0;
+        if (!narrowIndex.Empty()) return narrowIndex.Find(NarrowKey(prev, next));
+        return wideIndex.Find(WideKey(prev, next));
+    }
+
+    // Starts reading the memory that Count(prevId, nextId) will read, so that
+    // many lookups made after many prefetches overlap their waits. Changes
+    // nothing.
+    void Prefetch(int32_t prevId, int32_t nextId) const {
+        if (pairedIds.empty() || prevId < 0 || prevId >= wordCount || nextId < 0 || nextId >= wordCount) return;
+        const int32_t prev = pairedIds[static_cast<size_t>(prevId)];
+        const int32_t next = pairedIds[static_cast<size_t>(nextId)];
+        if (prev < 0 || next < 0) return;
+        if (!narrowIndex.Empty()) {
+            narrowIndex.Prefetch(NarrowKey(prev, next));
+        } else {
+            wideIndex.Prefetch(WideKey(prev, next));
         }
+    }
+
+    // Width of the index's keys: 32 or 64 bits, 0 when lookups search the runs.
+    int IndexKeyBits() const {
+        if (!narrowIndex.Empty()) return 32;
+        return wideIndex.Empty() ? 0 : 64;
     }
 
     int32_t PairCount() const { return pairCount; }
@@ -71,22 +90,23 @@ private:
     int32_t wordCount = 0;
     std::vector<BigramRange> ranges;
 
-    // Open-addressing index of every (preceding id, following id) pair of the
-    // runs, linear probing, at most half full. A pair's key is
-    // prevId * 65536 + nextId, so the index exists only while every id is
-    // below 65535 and kFreeKey can mark a free slot. Keys and counts lie in
-    // separate arrays: an absent pair, the common case, reads only the keys.
-    static constexpr uint32_t kFreeKey = 0xFFFFFFFFu;
-    static constexpr int32_t kMaxIndexedWords = 65535;
-    std::vector<uint32_t, LargeTableAllocator<uint32_t>> indexKeys;
-    std::vector<int32_t, LargeTableAllocator<int32_t>> indexCounts;
-    uint32_t indexShift = 32;  // 32 - log2(indexKeys.size())
+    // The index renumbers the words that occur in the runs' pairs, as
+    // preceding or following word, 0, 1, 2 ... in id order (pairedIds, -1 for
+    // the others: most of a large dictionary, whose counts are then 0 without
+    // a probe) and keys a pair by its two new numbers. While there are at most
+    // 65535 such words the key is prev * 65536 + next in 32 bits, else prev *
+    // 2^32 + next in 64 bits; either way no key is the free-slot marker. The
+    // index's size follows the number of pairs, not the dictionary's.
+    static constexpr int32_t kMaxNarrowPairedWords = 65535;
+    std::vector<int32_t> pairedIds;  // empty when there is no index
+    PairIndex<uint32_t> narrowIndex;
+    PairIndex<uint64_t> wideIndex;
 
-    static uint32_t KeyOf(int32_t prevId, int32_t nextId) {
-        return static_cast<uint32_t>(prevId) << 16 | static_cast<uint32_t>(nextId);
+    static uint32_t NarrowKey(int32_t prev, int32_t next) {
+        return static_cast<uint32_t>(prev) << 16 | static_cast<uint32_t>(next);
     }
-    static size_t SlotOf(uint32_t key, uint32_t shift) {
-        return static_cast<size_t>(static_cast<uint32_t>(key * 0x9E3779B1u) >> shift);
+    static uint64_t WideKey(int32_t prev, int32_t next) {
+        return static_cast<uint64_t>(prev) << 32 | static_cast<uint64_t>(next);
     }
     void BuildIndex();
     int32_t SearchRun(const BigramRange& range, int32_t nextId) const;

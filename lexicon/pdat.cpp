@@ -361,6 +361,18 @@ int32_t CPDAT::AllPrefixes(const char* text, int32_t*& ids, int32_t*& lengths,
     return result;
 }
 
+void CPDAT::PrefetchPrefixes(const char* text) const {
+    if (text == nullptr || text[0] == '\0') return;
+    Walk walk;
+    uint32_t width = 0;
+    if (!Step(walk, ReadCharCodeZ(text, width)) || text[width] == '\0') return;
+    uint32_t nextWidth = 0;
+    const int32_t transition = codeMap[ReadCharCodeZ(text + width, nextWidth)];
+    if (transition < 0) return;
+    const int32_t target = walk.offset + transition;
+    if (target <= maxIndex) __builtin_prefetch(&cells[target]);
+}
+
 int32_t CPDAT::SingleCharId(uint32_t code) const {
     if (code >= kCharCodeCount) return kNoWord;
     const int32_t cell = codeMap[code];

@@ -93,6 +93,12 @@ public:
     int32_t AllPrefixes(const char* text, int32_t*& ids, int32_t*& lengths,
                         int32_t& arrayCapacity, uint32_t& count, int32_t minLength) const;
 
+    // Starts reading the cells that AllPrefixes(text, ...) reaches after the
+    // first character (those of the first are read by SingleCharId of the
+    // same text, usually just before), so that the walks of many positions
+    // overlap their waits. Changes nothing; `text` as for AllPrefixes.
+    void PrefetchPrefixes(const char* text) const;
+
     // Builds from an in-memory word list; each entry is read like one line of
     // the word-list file (its first whitespace-delimited token up to any NUL).
     // Same ids and exclusion as Build. Returns wordCount.

@@ -64,6 +64,11 @@ public:
         if (count != nullptr) *count = span.count;
         return &entries[static_cast<size_t>(span.first)];
     }
+    // Starts reading what Tags(id) will read first, so that the reads of
+    // many words overlap. Changes nothing.
+    void PrefetchTags(int32_t id) const {
+        if (id >= 0 && id < wordCount) __builtin_prefetch(&spans[static_cast<size_t>(id)]);
+    }
     // Position of an entry returned by Tags among all entries
     // (0 .. EntryCount()-1), for values kept per entry elsewhere.
     size_t EntryIndex(const TagEntry* entry) const { return static_cast<size_t>(entry - entries.data()); }

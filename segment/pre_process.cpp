@@ -433,6 +433,10 @@ void CPreProcess::BuildColumns(const char* text) {
     sizeStore.assign(static_cast<size_t>(columnCount), 0);
     itemStore.clear();
 
+    for (int32_t i = 1; i <= atomCount - 2; ++i) {
+        if (StartsNoWord(atoms[i].wordId, atoms[i].mark, ids)) continue;
+        coreDict.PrefetchPrefixes(text + atoms[i].start);  // the walks below then overlap
+    }
     itemStore.push_back(atoms[0]);
     sizeStore[0] = 1;
     for (int32_t i = 1; i <= atomCount - 2; ++i) {

@@ -30,10 +30,21 @@ int32_t CSegment::BestPath(WordItem* const* columns, int32_t columnCount,
         unigramTerms.resize(itemTotal);
     }
 
-    // Every edge's bigram count first, in the order the scoring loop below
-    // takes them: the lookups are independent of one another, so their
-    // memory reads overlap instead of waiting one by one.
+    // Every item's unigram frequency and every edge's bigram count first, in
+    // the order the scoring loop below takes them: the lookups are
+    // independent of one another, so their memory reads overlap instead of
+    // waiting one by one. A first pass only prefetches the bigram index, so
+    // that the counting pass, whose branches depend on the data, finds it
+    // in cache.
     const size_t lastColumn = columnTotal - 1;
+    for (size_t c = lastColumn; c-- > 0;) {
+        for (int32_t k = 0; k < columnSizes[c]; ++k) {
+            WordItem& w = columns[c][k];
+            w.weight = static_cast<double>(unigram.Frequency(w.wordId));
+            const size_t d = static_cast<size_t>(w.end) + 1;
+            for (int32_t e = 0; e < columnSizes[d]; ++e) bigram.Prefetch(w.wordId, columns[d][e].wordId);
+        }
+    }
     edgeCounts.clear();
     for (size_t c = lastColumn; c-- > 0;) {
         for (int32_t k = 0; k < columnSizes[c]; ++k) {
@@ -62,9 +73,8 @@ int32_t CSegment::BestPath(WordItem* const* columns, int32_t columnCount,
     for (size_t c = lastColumn; c-- > 0;) {
         const int32_t size = columnSizes[c];
         for (int32_t k = 0; k < size; ++k) {
-            WordItem& w = columns[c][k];
-            const double f = static_cast<double>(unigram.Frequency(w.wordId));
-            w.weight = f;
+            const WordItem& w = columns[c][k];
+            const double f = w.weight;
             const size_t d = static_cast<size_t>(w.end) + 1;
             const double* successorScores = scores.data() + columnOffsets[d];
             const double* successorTerms = unigramTerms.data() + columnOffsets[d];

@@ -65,6 +65,10 @@ const TagEntry* CHMMTagger::CandidatesOf(int32_t wordId, int32_t* count) const {
     return first;
 }
 
+void CHMMTagger::Prefetch(const WordItem* items, int32_t count) const {
+    for (int32_t j = 0; j < count; ++j) tagTable->PrefetchTags(items[j].wordId);
+}
+
 int32_t CHMMTagger::Tag(WordItem* items, int32_t count) {
     if (items == nullptr || count <= 0) return 0;
     const size_t n = static_cast<size_t>(count);
@@ -78,12 +82,17 @@ int32_t CHMMTagger::Tag(WordItem* items, int32_t count) {
 
     // Candidates first, so the score arrays are sized once per call.
     // The sentence-begin item is pinned to one candidate: a start score for
-    // the others would be arbitrary.
+    // the others would be arbitrary. The words' spans, then their entries and
+    // emission logs, all spread over large tables, are prefetched so that
+    // their reads overlap instead of waiting one by one.
+    Prefetch(items, count);
     size_t slots = 0;
     for (size_t j = 0; j < n; ++j) {
         int32_t k = 0;
         candidates[j] = CandidatesOf(items[j].wordId, &k);
         emissions[j] = EmissionLogsOf(candidates[j]);
+        __builtin_prefetch(candidates[j]);
+        __builtin_prefetch(emissions[j]);
         candidateCounts[j] = j == 0 ? 1 : k;
         firstSlot[j] = slots;
         slots += static_cast<size_t>(candidateCounts[j]);

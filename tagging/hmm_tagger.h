@@ -42,6 +42,11 @@ public:
     // working arrays live in the tagger and only grow.
     int32_t Tag(WordItem* items, int32_t count);
 
+    // Starts reading the tag table's entries for the items' words, so that a
+    // Tag call on (mostly) the same words after other work finds them in
+    // cache. Changes nothing.
+    void Prefetch(const WordItem* items, int32_t count) const;
+
 private:
     const TagEntry* CandidatesOf(int32_t wordId, int32_t* count) const;
     const double* EmissionLogsOf(const TagEntry* candidate) const;

@@ -179,35 +179,56 @@ TEST(CBigramTest, LongRunFindsEveryListedIdAndNothingElse) {
     }
 }
 
-// The index keys a pair by prevId * 65536 + nextId: a table of 65535 words is
-// indexed up to its highest ids, a larger one is answered from the runs.
-TEST(CBigramTest, HighestIdsCountOnEitherSideOfTheIndexLimit) {
-    for (int32_t words : {65535, 65536, 70000}) {
-        SCOPED_TRACE(words);
-        const int32_t top = words - 1;
-        const std::vector<BigramPair> pairs = {{0, 11}, {top - 1, 12}, {top, 13},  // after top
-                                               {top, 14},                          // after 0
-                                               {0, 15}, {top, 16}};                // after top - 1
+// The index renumbers the words of the pairs and keys a pair by the two new
+// numbers: 32-bit keys for up to 65535 such words, 64-bit keys beyond. Each
+// case is a dictionary of `paired` words, word i followed once by word
+// (i * 7 + 1) % paired, and `extra` words in no pair above them (a
+// supplementary vocabulary), plus pairs between the lowest and highest paired
+// ids.
+TEST(CBigramTest, DictionariesOfAnySizeAreIndexedUpToTheirEdges) {
+    struct Case {
+        int32_t paired;
+        int32_t extra;
+        int keyBits;
+    };
+    for (const Case& c : {Case{300, 200000, 32}, Case{65535, 100000, 32}, Case{65536, 0, 64},
+                          Case{70000, 3, 64}}) {
+        SCOPED_TRACE(testing::Message() << c.paired << " paired words, " << c.extra << " others");
+        const int32_t top = c.paired - 1;
+        const int32_t words = c.paired + c.extra;
+        std::vector<BigramPair> pairs;
         std::vector<BigramRange> ranges(static_cast<size_t>(words));
-        ranges[static_cast<size_t>(top)] = {0, 2};
-        ranges[0] = {3, 3};
-        ranges[static_cast<size_t>(top - 1)] = {4, 5};
+        auto followerOf = [&](int32_t prev) { return static_cast<int32_t>((int64_t{prev} * 7 + 1) % c.paired); };
+        for (int32_t prev = 0; prev < c.paired; ++prev) {
+            const int32_t first = static_cast<int32_t>(pairs.size());
+            std::vector<int32_t> nexts = {followerOf(prev)};
+            if (prev == 0 || prev == top) nexts = {0, top};  // the edges follow each other
+            for (int32_t next : nexts) pairs.push_back({next, prev + 1000});
+            ranges[static_cast<size_t>(prev)] = {first, static_cast<int32_t>(pairs.size()) - 1};
+        }
         CBigram table;
         ASSERT_TRUE(table.Assign(pairs, ranges));
-        EXPECT_EQ(table.Count(top, 0), 11);
-        EXPECT_EQ(table.Count(top, top - 1), 12);
-        EXPECT_EQ(table.Count(top, top), 13);
-        EXPECT_EQ(table.Count(0, top), 14);
-        EXPECT_EQ(table.Count(top - 1, 0), 15);
-        EXPECT_EQ(table.Count(top - 1, top), 16);
-        EXPECT_EQ(table.Count(top - 1, top - 1), 0);
-        EXPECT_EQ(table.Count(0, 0), 0);
-        EXPECT_EQ(table.Count(top, 1), 0);
-        EXPECT_EQ(table.Count(1, top), 0);
-        EXPECT_EQ(table.Count(top, words), 0);
-        if (top >= 65536) {
-            EXPECT_EQ(table.Count(top - 65536, 0), 0) << "(top, 0) in 16 bits";
+        EXPECT_EQ(table.IndexKeyBits(), c.keyBits);
+        EXPECT_EQ(table.Count(0, 0), 1000);
+        EXPECT_EQ(table.Count(0, top), 1000);
+        EXPECT_EQ(table.Count(top, 0), top + 1000);
+        EXPECT_EQ(table.Count(top, top), top + 1000);
+        for (int32_t prev = 1; prev < top; ++prev) {
+            const int32_t next = followerOf(prev);
+            ASSERT_EQ(table.Count(prev, next), prev + 1000) << "prev " << prev;
+            ASSERT_EQ(table.Count(prev, (next + 1) % c.paired), 0) << "prev " << prev;
+            if (next != 0 && next != top && followerOf(next) != prev) {
+                ASSERT_EQ(table.Count(next, prev), 0) << "the reverse of prev " << prev;
+            }
         }
+        for (int32_t id : {c.paired, words - 1}) {
+            if (id < c.paired || id >= words) continue;  // no such word in this case
+            EXPECT_EQ(table.Count(id, 0), 0) << "word " << id << " in no pair";
+            EXPECT_EQ(table.Count(0, id), 0) << "word " << id << " in no pair";
+            EXPECT_EQ(table.Count(top, id), 0);
+        }
+        EXPECT_EQ(table.Count(top, words), 0) << "id equal to the word count";
+        EXPECT_EQ(table.Count(words, top), 0);
     }
 }
 
@@ -220,9 +241,10 @@ TEST(CBigramTest, CountMatchesAScanOfTheRunsForEveryPair) {
         const char* name;
         int32_t words;
         int32_t sharing;  // words per run
+        int keyBits;      // of the index, 0 without one
     };
-    const Shape shapes[] = {{"disjoint runs", 300, 1}, {"shared runs", 300, 3},
-                            {"massively shared runs", 3000, 3000}};
+    const Shape shapes[] = {{"disjoint runs", 300, 1, 32}, {"shared runs", 300, 3, 32},
+                            {"massively shared runs", 3000, 3000, 0}};
     CBigram table;
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);
@@ -245,6 +267,7 @@ TEST(CBigramTest, CountMatchesAScanOfTheRunsForEveryPair) {
             ranges[static_cast<size_t>(prev)] = run;
         }
         ASSERT_TRUE(table.Assign(pairs, ranges));
+        EXPECT_EQ(table.IndexKeyBits(), shape.keyBits);
         for (int32_t prev = -1; prev <= shape.words; prev += 1 + (shape.words > 1000 ? 97 : 0)) {
             std::vector<int32_t> expected(static_cast<size_t>(shape.words) + 2, 0);
             if (prev >= 0 && prev < shape.words && ranges[static_cast<size_t>(prev)].first != -1) {
