@@ -9,33 +9,22 @@ import sys
 from . import MODES, TAGSETS, Analyzer, MorvexaError
 
 
-# The program's text format writes these characters of a word as a backslash
-# and a letter, so that "/" and spaces keep separating words and tags.
-_TEXT_ESCAPES = str.maketrans({"\\": "\\\\", "/": "\\/", " ": "\\s", "\t": "\\t", "\r": "\\r"})
-
-
-def _escaped(word):
-    return word.translate(_TEXT_ESCAPES)
-
-
 def format_line(analyzer, line, tags=True, mode="default", output="text"):
     """One input line (without its line break) in the program's formats:
-    text "word/tag word/tag ..." (every token, white space included) or
-    json {"text", "words": [{"word", "tag", "start", "end"}]}."""
-    tokens = analyzer.tokens(line, mode)
-    if output == "json":
-        words = []
-        for t in tokens:
-            entry = {"word": t.word}
-            if tags:
-                entry["tag"] = t.tag
-            entry["start"] = t.start
-            entry["end"] = t.end
-            words.append(entry)
-        return json.dumps({"text": line, "words": words}, ensure_ascii=False, separators=(",", ":"))
-    if tags:
-        return " ".join("%s/%s" % (_escaped(t.word), t.tag) for t in tokens)
-    return " ".join(_escaped(t.word) for t in tokens)
+    text "word/tag word/tag ..." (every token, white space included; written
+    by the program's own writer) or json {"text", "words": [{"word", "tag",
+    "start", "end"}]}."""
+    if output == "text":
+        return analyzer._native.text_line(line, mode, tags)
+    words = []
+    for t in analyzer.tokens(line, mode):
+        entry = {"word": t.word}
+        if tags:
+            entry["tag"] = t.tag
+        entry["start"] = t.start
+        entry["end"] = t.end
+        words.append(entry)
+    return json.dumps({"text": line, "words": words}, ensure_ascii=False, separators=(",", ":"))
 
 
 def _lines(paths):

@@ -21,6 +21,7 @@
 #include "morvexa.hpp"
 #include "str_cache.h"
 #include "str_text.h"
+#include "tools/token_writer.h"
 
 namespace py = pybind11;
 using morvexa_python::StrCache;
@@ -121,6 +122,35 @@ public:
     py::list Spans(py::handle text, py::handle mode) { return Analyse(text, ParseMode(mode), kWordSpan, false); }
     // (word, tag, kind, charStart, charEnd, byteStart, byteEnd) of every token.
     py::list Tokens(py::handle text, py::handle mode) { return Analyse(text, ParseMode(mode), kAllFields, false); }
+
+    // The morvexa program's text output of one line (its writer's own code:
+    // word/tag items, white space included, '\\' '/' space tab CR escaped),
+    // without the line break.
+    py::str TextLine(py::handle text, py::handle mode, bool tags) {
+        const morvexa::Mode chosen = ParseMode(mode);
+        const py::object str = TextArgument(text);
+        const StrData data = morvexa_python::ReadStr(str.ptr());
+        std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
+        bool encoded = false;
+        {
+            py::gil_scoped_release release;
+            lock.lock();
+            std::string_view utf8;
+            encoded = morvexa_python::Utf8Of(data, &utf8Buffer_, &utf8);
+            if (encoded) {
+                tokens_ = analyzer_.Tokens(utf8, chosen);
+                morvexa::AnalysedLine line;
+                line.text = utf8;
+                line.tokens = &tokens_;
+                formatted_.clear();
+                morvexa::WriteAnalysedLine(line, morvexa::OutputFormat::kText, tags, &formatted_);
+                if (!formatted_.empty() && formatted_.back() == '\n') formatted_.pop_back();
+            }
+        }
+        if (!encoded) RaiseEncodeError(str);
+        return py::reinterpret_steal<py::str>(Checked(PyUnicode_DecodeUTF8(
+            formatted_.data(), static_cast<Py_ssize_t>(formatted_.size()), "strict")));
+    }
 
     std::vector<std::tuple<std::string, std::string, double>> Keywords(py::handle text, const std::string& method) {
         const morvexa::KeywordMethod chosen = ParseMethod(method);
@@ -265,6 +295,7 @@ private:
     std::string utf8Buffer_;
     std::vector<morvexa::Token> tokens_;
     std::vector<Piece> pieces_;
+    std::string formatted_;
 };
 
 }  // namespace
@@ -293,6 +324,7 @@ PYBIND11_MODULE(_morvexa, m) {
         .def("tag", &PyAnalyzer::Tag, py::arg("text"))
         .def("spans", &PyAnalyzer::Spans, py::arg("text"), py::arg("mode"))
         .def("tokens", &PyAnalyzer::Tokens, py::arg("text"), py::arg("mode"))
+        .def("text_line", &PyAnalyzer::TextLine, py::arg("text"), py::arg("mode"), py::arg("tags"))
         .def("keywords", &PyAnalyzer::Keywords, py::arg("text"), py::arg("method"))
         .def("add_word", &PyAnalyzer::AddWord, py::arg("word"), py::arg("tag"))
         .def("del_word", &PyAnalyzer::DeleteWord, py::arg("word"))
