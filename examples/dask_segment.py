@@ -19,7 +19,7 @@ import itertools
 import sys
 
 import morvexa
-from morvexa.__main__ import format_line
+from morvexa.__main__ import format_line, line_text
 
 # One Analyzer per worker process, per tag set and tag choice.
 _analyzers = {}
@@ -41,13 +41,11 @@ def segment_lines(lines, tagset="fine", tags=True):
 def segment_block(block, tagset="fine", tags=True):
     """The program's text output (UTF-8 bytes) of a partition: whole lines of
     the file as bytes, each ending in a line feed (the last one may lack
-    it). Lines are read as the program reads them: without the line feed
-    and one carriage return before it; invalid UTF-8 is taken as U+FFFD."""
-    lines = block.decode("utf-8", "replace").split("\n")
-    if lines[-1] == "":
+    it), read as the program reads them (morvexa.__main__.line_text)."""
+    lines = block.split(b"\n")
+    if lines[-1] == b"":
         lines.pop()  # the block's last line feed ends a line, it starts none
-    lines = [line[:-1] if line.endswith("\r") else line for line in lines]
-    return segment_lines(lines, tagset, tags).encode("utf-8")
+    return segment_lines([line_text(line) for line in lines], tagset, tags).encode("utf-8")
 
 
 def partitions(path, partition_bytes, lines_per_partition=None):
