@@ -8,7 +8,9 @@ the PythonPackage test: build/bindings/python_package/venv/bin/python).
 jieba is Debian's python3-jieba, installed here with apt-get when missing
 (for comparison only). Each thread has its own analyser (morvexa.Analyzer,
 jieba.Tokenizer), made before the clock starts; the lines are split into
-equal contiguous shares.
+equal contiguous shares. CPU time is the process's during the pass: with
+two threads it is about twice the wall time when they run at once, about
+the wall time when they wait for each other (or for other processes).
 
 The file's lines are repeated so that one pass of each segmenter on one
 thread takes at least --seconds (1 s): a pass over the PKU test text alone
@@ -43,27 +45,28 @@ def import_jieba():
 
 
 def one_pass(cutters, shares):
-    """Seconds for the threads (one per cutter) to cut their shares."""
+    """(wall, CPU) seconds for the threads (one per cutter) to cut their
+    shares; CPU counts every thread of the process."""
     workers = [threading.Thread(target=lambda c=c, s=s: [c(line) for line in s])
                for c, s in zip(cutters, shares)]
-    start = time.perf_counter()
+    start, cpu = time.perf_counter(), time.process_time()
     for w in workers:
         w.start()
     for w in workers:
         w.join()
-    return time.perf_counter() - start
+    return time.perf_counter() - start, time.process_time() - cpu
 
 
 def best_time(cutters, lines, repeat):
     threads = len(cutters)
     shares = [lines[i * len(lines) // threads:(i + 1) * len(lines) // threads] for i in range(threads)]
-    return min(one_pass(cutters, shares) for _ in range(repeat))
+    return min(one_pass(cutters, shares) for _ in range(repeat))  # the best wall time
 
 
 def copies_for(cutter, lines, seconds):
     """How many copies of `lines` one thread needs for a pass of `seconds`
     (a first pass over one copy, which also warms the cutter up)."""
-    once = one_pass([cutter], [lines])
+    once, _ = one_pass([cutter], [lines])
     return max(1, math.ceil(seconds / max(once, 1e-6)))
 
 
@@ -96,10 +99,11 @@ def main():
         cutters = [make(), make()]
         copies = copies_for(cutters[0], lines, args.seconds)
         for threads in (1, 2):
-            seconds = best_time(cutters[:threads], lines * copies, args.repeat)
+            seconds, cpu = best_time(cutters[:threads], lines * copies, args.repeat)
             speeds[name, threads] = chars * copies / seconds
-            print("%-8s %d thread%s  %d copies  %7.3f s  %9.0f chars/s" % (
-                name, threads, " " if threads == 1 else "s", copies, seconds, speeds[name, threads]))
+            print("%-8s %d thread%s  %3d copies  %7.3f s  %9.0f chars/s  (CPU %6.3f s, %9.0f chars per CPU-s)" % (
+                name, threads, " " if threads == 1 else "s", copies, seconds, speeds[name, threads], cpu,
+                chars * copies / cpu))
     print("morvexa / jieba, 1 thread:  %.2fx" % (speeds["morvexa", 1] / speeds["jieba", 1]))
     print("morvexa / jieba, 2 threads: %.2fx" % (speeds["morvexa", 2] / speeds["jieba", 2]))
     for name in ("morvexa", "jieba"):
