@@ -145,6 +145,7 @@ public:
                 formatted_.clear();
                 morvexa::WriteAnalysedLine(line, morvexa::OutputFormat::kText, tags, &formatted_);
                 if (!formatted_.empty() && formatted_.back() == '\n') formatted_.pop_back();
+                tokens_.clear();
             }
         }
         if (!encoded) RaiseEncodeError(str);
@@ -255,6 +256,8 @@ private:
             }
             PyList_SET_ITEM(result.ptr(), static_cast<Py_ssize_t>(i), item.release().ptr());
         }
+        pieces_.clear();
+        tokens_.clear();  // the token texts of a long text are not kept until the next call
         return result;
     }
 
