@@ -1,17 +1,27 @@
-"""Speed of morvexa.Analyzer.lcut against jieba.lcut on the lines of a UTF-8
+"""Speed of morvexa.Analyzer.lcut against jieba.lcut on the lines of a text
 file (UTF-8 or GBK; default: the PKU test text), with 1 and 2 threads.
 
-    python3 bench/python_speed.py [FILE] [--repeat N]
+    python3 bench/python_speed.py [FILE] [--repeat N] [--seconds S]
 
 Run it with an interpreter that has the morvexa package (e.g. the venv of
 the PythonPackage test: build/bindings/python_package/venv/bin/python).
 jieba is Debian's python3-jieba, installed here with apt-get when missing
 (for comparison only). Each thread has its own analyser (morvexa.Analyzer,
 jieba.Tokenizer), made before the clock starts; the lines are split into
-equal contiguous shares. Prints characters per second, best of --repeat.
+equal contiguous shares. CPU time is the process's during the pass: with
+two threads it is about twice the wall time when they run at once, about
+the wall time when they wait for each other (or for other processes).
+
+The file's lines are repeated so that one pass of each segmenter on one
+thread takes at least --seconds (1 s): a pass over the PKU test text alone
+takes morvexa well under 0.1 s, too short against thread start-up and the
+machine's noise. Prints characters per second (best of --repeat passes) and
+the ratios the package is judged by: morvexa against jieba on one thread,
+and two threads against one.
 """
 
 import argparse
+import math
 import os
 import subprocess
 import sys
@@ -34,27 +44,37 @@ def import_jieba():
     return jieba
 
 
-def timed(make_cutter, lines, threads, repeat):
+def one_pass(cutters, shares):
+    """(wall, CPU) seconds for the threads (one per cutter) to cut their
+    shares; CPU counts every thread of the process."""
+    workers = [threading.Thread(target=lambda c=c, s=s: [c(line) for line in s])
+               for c, s in zip(cutters, shares)]
+    start, cpu = time.perf_counter(), time.process_time()
+    for w in workers:
+        w.start()
+    for w in workers:
+        w.join()
+    return time.perf_counter() - start, time.process_time() - cpu
+
+
+def best_time(cutters, lines, repeat):
+    threads = len(cutters)
     shares = [lines[i * len(lines) // threads:(i + 1) * len(lines) // threads] for i in range(threads)]
-    cutters = [make_cutter() for _ in range(threads)]
-    best = None
-    for _ in range(repeat):
-        workers = [threading.Thread(target=lambda c=c, s=s: [c(line) for line in s])
-                   for c, s in zip(cutters, shares)]
-        start = time.perf_counter()
-        for w in workers:
-            w.start()
-        for w in workers:
-            w.join()
-        elapsed = time.perf_counter() - start
-        best = elapsed if best is None else min(best, elapsed)
-    return best
+    return min(one_pass(cutters, shares) for _ in range(repeat))  # the best wall time
+
+
+def copies_for(cutter, lines, seconds):
+    """How many copies of `lines` one thread needs for a pass of `seconds`
+    (a first pass over one copy, which also warms the cutter up)."""
+    once, _ = one_pass([cutter], [lines])
+    return max(1, math.ceil(seconds / max(once, 1e-6)))
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("file", nargs="?", default=DEFAULT_TEXT)
-    parser.add_argument("--repeat", type=int, default=3)
+    parser.add_argument("--repeat", type=int, default=3, help="passes per figure; the best counts")
+    parser.add_argument("--seconds", type=float, default=1.0, help="least length of a one-thread pass")
     args = parser.parse_args()
     import morvexa
     jieba = import_jieba()
@@ -66,18 +86,28 @@ def main():
         text = data.decode("gbk")  # the corpus files are GBK
     lines = text.splitlines()
     chars = sum(len(line) for line in lines)
-    print("%s: %d lines, %d characters, %d CPUs" % (args.file, len(lines), chars, os.cpu_count()))
+    print("%s: %d lines, %d characters; %d CPUs, load average %.2f" % (
+        args.file, len(lines), chars, os.cpu_count(), os.getloadavg()[0]))
 
     def make_jieba():
         tokenizer = jieba.Tokenizer()
         tokenizer.initialize()
         return tokenizer.lcut
 
+    speeds = {}
     for name, make in (("morvexa", lambda: morvexa.Analyzer().lcut), ("jieba", make_jieba)):
+        cutters = [make(), make()]
+        copies = copies_for(cutters[0], lines, args.seconds)
         for threads in (1, 2):
-            seconds = timed(make, lines, threads, args.repeat)
-            print("%-8s %d thread%s  %7.3f s  %9.0f chars/s" % (name, threads, "" if threads == 1 else "s",
-                                                              seconds, chars / seconds))
+            seconds, cpu = best_time(cutters[:threads], lines * copies, args.repeat)
+            speeds[name, threads] = chars * copies / seconds
+            print("%-8s %d thread%s  %3d copies  %7.3f s  %9.0f chars/s  (CPU %6.3f s, %9.0f chars per CPU-s)" % (
+                name, threads, " " if threads == 1 else "s", copies, seconds, speeds[name, threads], cpu,
+                chars * copies / cpu))
+    print("morvexa / jieba, 1 thread:  %.2fx" % (speeds["morvexa", 1] / speeds["jieba", 1]))
+    print("morvexa / jieba, 2 threads: %.2fx" % (speeds["morvexa", 2] / speeds["jieba", 2]))
+    for name in ("morvexa", "jieba"):
+        print("%-8s 2 threads / 1 thread: %.2fx" % (name, speeds[name, 2] / speeds[name, 1]))
 
 
 if __name__ == "__main__":

@@ -101,6 +101,36 @@ class AnalysisTest(unittest.TestCase):
 
     def test_bytes_are_read_as_utf8(self):
         self.assertEqual(self.a.lcut(SENTENCE.encode("utf-8")), self.a.lcut(SENTENCE))
+        self.assertEqual(self.a.tag(bytearray(SENTENCE.encode("utf-8"))), self.a.tag(SENTENCE))
+        with self.assertRaises(UnicodeDecodeError):
+            self.a.lcut(b"\xe6\x88")
+        # A lone surrogate has no UTF-8.
+        with self.assertRaises(UnicodeEncodeError):
+            self.a.lcut("我们\udc80看书")
+
+    def test_every_kind_of_str_gives_its_own_characters(self):
+        # Python keeps a str in 1, 2 or 4 bytes a character, by its largest
+        # character; results are made from the str's own characters.
+        texts = ["Hello world, 2024", "naïve café à la carte", SENTENCE + " Hi",
+                 "我们😀看书，🇨🇳国旗 and ASCII", "\u3000全角　空格 中华人民共和国成立了\u3000"]
+        fresh = morvexa.Analyzer()
+        for text in texts:
+            with self.subTest(text=text):
+                tokens = self.a.tokens(text)
+                data = text.encode("utf-8")
+                for t in tokens:
+                    self.assertEqual(text[t.start:t.end], t.word)
+                    self.assertEqual(data[t.byte_start:t.byte_end], t.word.encode("utf-8"))
+                self.assertTrue(covers(text, self.a.tokenize(text)))
+                words = [t.word for t in tokens if t.kind != "whitespace"]
+                self.assertEqual(self.a.lcut(text), words)
+                self.assertEqual([w for w, _ in self.a.tag(text)], words)
+                # Words met before come from the analyser's cache: the same
+                # results as a fresh analyser's, call after call.
+                for _ in range(2):
+                    self.assertEqual(fresh.tokens(text), tokens)
+                    self.assertEqual(fresh.tag(text), self.a.tag(text))
+                    self.assertEqual(fresh.lcut(text, mode="search"), self.a.lcut(text, mode="search"))
 
 
 class KeywordTest(unittest.TestCase):
@@ -214,6 +244,24 @@ class ThreadTest(unittest.TestCase):
             self.assertEqual(result, expected)
 
 
+    def test_threads_sharing_one_analyzer_take_turns(self):
+        lines = [NEWS[i:] + SENTENCE[: i % len(SENTENCE)] for i in range(0, len(NEWS), 3)] * 3
+        shared = morvexa.Analyzer()
+        expected = [(shared.lcut(line), shared.tag(line)) for line in lines]
+        results = [None] * 4
+
+        def work(slot):
+            results[slot] = [(shared.lcut(line), shared.tag(line)) for line in lines]
+
+        threads = [threading.Thread(target=work, args=(i,)) for i in range(4)]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+        for result in results:
+            self.assertEqual(result, expected)
+
+
 class CommandLineTest(unittest.TestCase):
     def run_module(self, args, stdin):
         return subprocess.run([sys.executable, "-m", "morvexa"] + args, input=stdin.encode("utf-8"),
@@ -236,7 +284,7 @@ class CommandLineTest(unittest.TestCase):
         program = os.environ.get("MORVEXA_PROGRAM")
         if not program:
             self.skipTest("no morvexa program given")
-        text = "%s Hello world\n\n%s\n" % (SENTENCE, NEWS)
+        text = "\ufeff%s Hello world\n\n%s\n路径 a/b\\c\t制表 😀\r\r\n" % (SENTENCE, NEWS)
         expected = subprocess.run([program, "analyze", "--model", morvexa.DEFAULT_MODEL], input=text.encode(),
                                   stdout=subprocess.PIPE, check=True).stdout
         self.assertEqual(self.run_module([], text).stdout, expected)
@@ -248,25 +296,28 @@ class DaskExampleTest(unittest.TestCase):
             self.skipTest("MORVEXA_SOURCE_TREE not set")
         example = os.path.join(SOURCE_TREE, "examples", "dask_segment.py")
         lines = ["%d：%s" % (i, NEWS if i % 3 else SENTENCE) for i in range(60)] + ["", " 空格 "]
+        # A byte order mark, CRLF line ends and a last line without a line feed.
+        content = ("\ufeff" + "\r\n".join(lines) + "\n" + SENTENCE).encode("utf-8")
         with tempfile.TemporaryDirectory() as work:
             source = os.path.join(work, "in.txt")
-            target = os.path.join(work, "out.txt")
-            with open(source, "w", encoding="utf-8") as f:
-                f.write("\n".join(lines) + "\n")
-            done = subprocess.run([sys.executable, example, source, target, "--workers", "2",
-                                   "--lines-per-partition", "7"], stdout=subprocess.PIPE,
-                                  stderr=subprocess.PIPE, check=False, timeout=600)
-            self.assertEqual(done.returncode, 0, done.stderr.decode("utf-8", "replace")[-2000:])
-            with open(target, "rb") as f:
-                produced = f.read()
+            with open(source, "wb") as f:
+                f.write(content)
             program = os.environ.get("MORVEXA_PROGRAM")
             if program:
                 expected = subprocess.run([program, "analyze", "--model", morvexa.DEFAULT_MODEL, source],
                                           stdout=subprocess.PIPE, check=True).stdout
             else:
                 expected = subprocess.run([sys.executable, "-m", "morvexa", source],
-                                                     stdout=subprocess.PIPE, check=True).stdout
-            self.assertEqual(produced, expected)
+                                          stdout=subprocess.PIPE, check=True).stdout
+            for partitioning in (["--lines-per-partition", "7"], ["--partition-bytes", "500"]):
+                with self.subTest(partitioning=partitioning):
+                    target = os.path.join(work, "out.txt")
+                    done = subprocess.run([sys.executable, example, source, target, "--workers", "2"] + partitioning,
+                                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=False, timeout=600)
+                    self.assertEqual(done.returncode, 0, done.stderr.decode("utf-8", "replace")[-2000:])
+                    self.assertIn(b"partitions written", done.stderr)
+                    with open(target, "rb") as f:
+                        self.assertEqual(f.read(), expected)
 
 
 if __name__ == "__main__":

@@ -5,9 +5,10 @@
     a = morvexa.Analyzer(tagset="pku")          # an engine of its own: one per thread
     a.tag("我们去看书")                          # [('我们', 'r'), ('去', 'v'), ...]
 
-Texts are str. Offsets count characters of the str, as jieba's tokenize does.
-Each Analyzer has its own engine and releases the GIL while it analyses, so
-threads with one Analyzer each run at once. User words belong to the model
+Texts are str (or UTF-8 bytes). Offsets count characters of the str, as
+jieba's tokenize does. Each Analyzer has its own engine and releases the GIL
+while it analyses, so threads with one Analyzer each run at once; calls on
+one Analyzer from several threads take turns. User words belong to the model
 directory: every Analyzer of that model sees them.
 """
 
@@ -37,14 +38,6 @@ Token = collections.namedtuple("Token", "word tag kind start end byte_start byte
 Keyword = collections.namedtuple("Keyword", "word tag weight")
 
 
-def _text(text):
-    if isinstance(text, (bytes, bytearray)):
-        return bytes(text).decode("utf-8")
-    if not isinstance(text, str):
-        raise TypeError("text must be str, not %s" % type(text).__name__)
-    return text
-
-
 def _choice(value, allowed, what):
     if not isinstance(value, str):
         raise TypeError("%s must be str, not %s" % (what, type(value).__name__))
@@ -62,7 +55,7 @@ class Analyzer:
     def __init__(self, model=None, tagset="fine"):
         model = DEFAULT_MODEL if model is None else os.fspath(model)
         self.tagset = _choice(tagset, TAGSETS, "tag set")
-        self._native = _morvexa.Analyzer(model, self.tagset, True)
+        self._native = _morvexa.Analyzer(model, self.tagset)
 
     def __repr__(self):
         return "<morvexa.Analyzer model=%r tagset=%r>" % (self._native.directory, self.tagset)
@@ -73,10 +66,11 @@ class Analyzer:
         return self._native.directory
 
     # -- analysis --------------------------------------------------------
+    # The native methods check the text (str, or UTF-8 bytes) and the mode.
 
     def lcut(self, text, mode="default"):
         """The words of `text` (white space left out) as a list."""
-        return self._native.cut(_text(text), _choice(mode, MODES, "mode"))
+        return self._native.cut(text, mode)
 
     def cut(self, text, mode="default"):
         """The words of `text` (white space left out), one by one."""
@@ -84,17 +78,17 @@ class Analyzer:
 
     def tag(self, text):
         """(word, tag) pairs of `text`, white space left out."""
-        return self._native.tag(_text(text))
+        return self._native.tag(text)
 
     def tokens(self, text, mode="default"):
         """Every token of `text`, white space included, as Tokens: joined in
         default mode they give the text back. Search mode adds the
         dictionary parts of long words (ordered by start, then length)."""
-        return [Token(*t) for t in self._native.tokens(_text(text), _choice(mode, MODES, "mode"))]
+        return list(map(Token._make, self._native.tokens(text, mode)))
 
     def tokenize(self, text, mode="default"):
         """(word, start, end) of every token, as jieba's tokenize."""
-        return [(t[0], t[3], t[4]) for t in self._native.tokens(_text(text), _choice(mode, MODES, "mode"))]
+        return self._native.spans(text, mode)
 
     def keywords(self, text, top_k=20, with_weight=False, allow_pos=None, method="tfidf"):
         """The top_k heaviest distinct words of `text` (all when top_k is
@@ -104,7 +98,7 @@ class Analyzer:
         or "counts" (the engine's count weights)."""
         if top_k is not None and (not isinstance(top_k, int) or isinstance(top_k, bool) or top_k < 0):
             raise ValueError("top_k must be a non-negative int or None")
-        found = self._native.keywords(_text(text), _choice(method, ("tfidf", "counts"), "method"))
+        found = self._native.keywords(text, _choice(method, ("tfidf", "counts"), "method"))
         if allow_pos is not None:
             if isinstance(allow_pos, str):
                 allow_pos = (allow_pos,)
@@ -163,8 +157,11 @@ _default_lock = threading.Lock()
 
 def default_analyzer():
     """The Analyzer of the module-level functions (shipped model, fine tags),
-    made on first use. Share it between threads only with your own lock."""
+    made on first use. Threads calling it take turns: give each thread an
+    Analyzer of its own to analyse at the same time."""
     global _default
+    if _default is not None:
+        return _default
     with _default_lock:
         if _default is None:
             _default = Analyzer()
@@ -178,7 +175,7 @@ def cut(sentence, cut_all=False, HMM=True):
 
 
 def lcut(sentence, cut_all=False, HMM=True):
-    return list(cut(sentence, cut_all, HMM))
+    return default_analyzer().lcut(sentence, "search" if cut_all else "default")
 
 
 def cut_for_search(sentence, HMM=True):
@@ -187,7 +184,7 @@ def cut_for_search(sentence, HMM=True):
 
 
 def lcut_for_search(sentence, HMM=True):
-    return list(cut_for_search(sentence, HMM))
+    return default_analyzer().lcut(sentence, "search")
 
 
 def tokenize(unicode_sentence, mode="default", HMM=True):

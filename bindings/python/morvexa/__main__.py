@@ -9,47 +9,53 @@ import sys
 from . import MODES, TAGSETS, Analyzer, MorvexaError
 
 
-# The program's text format writes these characters of a word as a backslash
-# and a letter, so that "/" and spaces keep separating words and tags.
-_TEXT_ESCAPES = str.maketrans({"\\": "\\\\", "/": "\\/", " ": "\\s", "\t": "\\t", "\r": "\\r"})
-
-
-def _escaped(word):
-    return word.translate(_TEXT_ESCAPES)
-
-
 def format_line(analyzer, line, tags=True, mode="default", output="text"):
     """One input line (without its line break) in the program's formats:
-    text "word/tag word/tag ..." (every token, white space included) or
-    json {"text", "words": [{"word", "tag", "start", "end"}]}."""
-    tokens = analyzer.tokens(line, mode)
-    if output == "json":
-        words = []
-        for t in tokens:
-            entry = {"word": t.word}
-            if tags:
-                entry["tag"] = t.tag
-            entry["start"] = t.start
-            entry["end"] = t.end
-            words.append(entry)
-        return json.dumps({"text": line, "words": words}, ensure_ascii=False, separators=(",", ":"))
-    if tags:
-        return " ".join("%s/%s" % (_escaped(t.word), t.tag) for t in tokens)
-    return " ".join(_escaped(t.word) for t in tokens)
+    text "word/tag word/tag ..." (every token, white space included; written
+    by the program's own writer) or json {"text", "words": [{"word", "tag",
+    "start", "end"}]}."""
+    if output == "text":
+        return analyzer._native.text_line(line, mode, tags)
+    words = []
+    for t in analyzer.tokens(line, mode):
+        entry = {"word": t.word}
+        if tags:
+            entry["tag"] = t.tag
+        entry["start"] = t.start
+        entry["end"] = t.end
+        words.append(entry)
+    return json.dumps({"text": line, "words": words}, ensure_ascii=False, separators=(",", ":"))
+
+
+_BYTE_ORDER_MARK = b"\xef\xbb\xbf"
+
+
+def line_text(raw):
+    """A line of input (bytes) as the program reads it: without its line
+    feed and one carriage return before it, UTF-8 with each invalid sequence
+    read as U+FFFD."""
+    if raw.endswith(b"\n"):
+        raw = raw[:-1]
+    if raw.endswith(b"\r"):
+        raw = raw[:-1]
+    return raw.decode("utf-8", "replace")
 
 
 def _lines(paths):
-    if not paths:
-        paths = ["-"]
-    for path in paths:
-        if path == "-":
-            stream = sys.stdin.buffer
+    """The raw lines of the inputs, without the byte order mark an input
+    may start with."""
+    for path in paths or ["-"]:
+        stream = sys.stdin.buffer if path == "-" else open(path, "rb")
+        try:
+            first = True
             for raw in stream:
+                if first and raw.startswith(_BYTE_ORDER_MARK):
+                    raw = raw[len(_BYTE_ORDER_MARK):]
+                first = False
                 yield raw
-        else:
-            with open(path, "rb") as f:
-                for raw in f:
-                    yield raw
+        finally:
+            if stream is not sys.stdin.buffer:
+                stream.close()
 
 
 def main(argv=None):
@@ -65,8 +71,7 @@ def main(argv=None):
     try:
         analyzer = Analyzer(args.model, args.tagset)
         for raw in _lines(args.files):
-            line = raw.decode("utf-8", "replace").rstrip("\r\n")
-            out.write(format_line(analyzer, line, not args.no_tags, args.mode, args.format) + "\n")
+            out.write(format_line(analyzer, line_text(raw), not args.no_tags, args.mode, args.format) + "\n")
             out.flush()
     except (MorvexaError, OSError) as err:
         print("morvexa: %s" % err, file=sys.stderr)

@@ -1,21 +1,36 @@
 // morvexa._morvexa: the C++ interface (include/morvexa.hpp) for Python.
-// Arguments are converted while the GIL is held; the analysis itself runs
-// with the GIL released, so threads with one analyser each run at once.
+//
+// A call works in two steps. With the GIL released: the str is read as
+// UTF-8, analysed, and the tokens looked up in the analyser's str cache.
+// With the GIL: the result is built in one pass, each word a new reference
+// to its cached str or a substring of the str given (offsets count code
+// points, as str indices do). So threads with one analyser each spend
+// little time holding the GIL, and most words cost no new object.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
 #include <cstddef>
 #include <limits>
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "morvexa.hpp"
+#include "str_cache.h"
+#include "str_text.h"
+#include "tools/token_writer.h"
 
 namespace py = pybind11;
+using morvexa_python::StrCache;
+using morvexa_python::StrData;
 
 namespace {
+
+// Dictionary words and tags kept as strs by each analyser.
+constexpr std::size_t kCachedStrs = std::size_t{1} << 15;
 
 morvexa::TagSet ParseTagSet(const std::string& name) {
     if (name == "fine") return morvexa::TagSet::kFine;
@@ -25,10 +40,14 @@ morvexa::TagSet ParseTagSet(const std::string& name) {
     throw py::value_error("unknown tag set '" + name + "': choose fine, first, pku or pku-first");
 }
 
-morvexa::Mode ParseMode(const std::string& name) {
-    if (name == "default") return morvexa::Mode::kDefault;
-    if (name == "search") return morvexa::Mode::kSearch;
-    throw py::value_error("unknown mode '" + name + "': choose default or search");
+std::string TypeName(py::handle value) { return Py_TYPE(value.ptr())->tp_name; }
+
+morvexa::Mode ParseMode(py::handle mode) {
+    if (!PyUnicode_Check(mode.ptr())) throw py::type_error("mode must be str, not " + TypeName(mode));
+    if (PyUnicode_CompareWithASCIIString(mode.ptr(), "default") == 0) return morvexa::Mode::kDefault;
+    if (PyUnicode_CompareWithASCIIString(mode.ptr(), "search") == 0) return morvexa::Mode::kSearch;
+    throw py::value_error("unknown mode " + std::string(py::str(py::repr(mode))) +
+                          ": choose one of default, search");
 }
 
 morvexa::KeywordMethod ParseMethod(const std::string& name) {
@@ -37,65 +56,117 @@ morvexa::KeywordMethod ParseMethod(const std::string& name) {
     throw py::value_error("unknown keyword method '" + name + "': choose tfidf or counts");
 }
 
-const char* KindName(morvexa::TokenKind kind) {
-    switch (kind) {
-        case morvexa::TokenKind::kWord: return "word";
-        case morvexa::TokenKind::kUnknown: return "unknown";
-        case morvexa::TokenKind::kName: return "name";
-        case morvexa::TokenKind::kUser: return "user";
-        case morvexa::TokenKind::kNumber: return "number";
-        case morvexa::TokenKind::kPunctuation: return "punctuation";
-        case morvexa::TokenKind::kWhitespace: return "whitespace";
-        case morvexa::TokenKind::kSymbol: return "symbol";
+// The text to analyse as a str: a str itself, or UTF-8 bytes decoded.
+py::object TextArgument(py::handle text) {
+    PyObject* value = text.ptr();
+    if (PyUnicode_Check(value)) return py::reinterpret_borrow<py::object>(text);
+    PyObject* decoded = nullptr;
+    if (PyBytes_Check(value)) {
+        decoded = PyUnicode_DecodeUTF8(PyBytes_AS_STRING(value), PyBytes_GET_SIZE(value), "strict");
+    } else if (PyByteArray_Check(value)) {
+        decoded = PyUnicode_DecodeUTF8(PyByteArray_AS_STRING(value), PyByteArray_GET_SIZE(value), "strict");
+    } else {
+        throw py::type_error("text must be str, not " + TypeName(text));
     }
-    return "unknown";
+    if (decoded == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(decoded);
 }
 
-using TokenTuple = std::tuple<std::string, std::string, const char*, std::size_t, std::size_t,
-                              std::size_t, std::size_t>;
+// The kind names of tokens as strs, made once by the module (index: TokenKind).
+constexpr const char* kKindNames[] = {"word",        "unknown",    "name",  "user", "number",
+                                      "punctuation", "whitespace", "symbol"};
+constexpr std::size_t kKinds = sizeof kKindNames / sizeof kKindNames[0];
+static_assert(static_cast<std::size_t>(morvexa::TokenKind::kSymbol) + 1 == kKinds, "a name for every kind");
+PyObject* g_kindStrs[kKinds];
 
-// One model and one engine over it.
+void MakeKindStrs() {
+    for (std::size_t i = 0; i < kKinds; ++i) {
+        g_kindStrs[i] = PyUnicode_InternFromString(kKindNames[i]);
+        if (g_kindStrs[i] == nullptr) throw py::error_already_set();
+    }
+}
+
+// A new reference to the name of `kind`.
+PyObject* KindStr(morvexa::TokenKind kind) {
+    PyObject* name = g_kindStrs[static_cast<std::size_t>(kind)];
+    Py_INCREF(name);
+    return name;
+}
+
+// Words worth keeping as strs: those of the dictionary and punctuation,
+// which recur; names, numbers and unknown words mostly do not.
+bool Recurs(morvexa::TokenKind kind) {
+    return kind == morvexa::TokenKind::kWord || kind == morvexa::TokenKind::kPunctuation;
+}
+
+// A new reference; throws when Python could not make the object.
+PyObject* Checked(PyObject* made) {
+    if (made == nullptr) throw py::error_already_set();
+    return made;
+}
+
+// What a result holds of each token.
+enum Fields { kWordOnly, kWordTag, kWordSpan, kAllFields };
+
+// One model and one engine over it. Calls from several threads take turns.
 class PyAnalyzer {
 public:
-    PyAnalyzer(const std::string& modelDir, const std::string& tagSet, bool tags)
-        : model_(modelDir), analyzer_(model_, Options(tagSet, tags)) {}
+    PyAnalyzer(const std::string& modelDir, const std::string& tagSet)
+        : model_(modelDir), analyzer_(model_, Options(tagSet)), cache_(kCachedStrs) {}
 
-    // (text, tag, kind, charStart, charEnd, byteStart, byteEnd) of every token.
-    std::vector<TokenTuple> Tokens(const std::string& text, const std::string& mode) {
+    // Words, white space left out.
+    py::list Cut(py::handle text, py::handle mode) { return Analyse(text, ParseMode(mode), kWordOnly, true); }
+    // (word, tag), white space left out.
+    py::list Tag(py::handle text) { return Analyse(text, morvexa::Mode::kDefault, kWordTag, true); }
+    // (word, charStart, charEnd) of every token.
+    py::list Spans(py::handle text, py::handle mode) { return Analyse(text, ParseMode(mode), kWordSpan, false); }
+    // (word, tag, kind, charStart, charEnd, byteStart, byteEnd) of every token.
+    py::list Tokens(py::handle text, py::handle mode) { return Analyse(text, ParseMode(mode), kAllFields, false); }
+
+    // The morvexa program's text output of one line (its writer's own code:
+    // word/tag items, white space included, '\\' '/' space tab CR escaped),
+    // without the line break.
+    py::str TextLine(py::handle text, py::handle mode, bool tags) {
         const morvexa::Mode chosen = ParseMode(mode);
-        std::vector<morvexa::Token> tokens;
+        const py::object str = TextArgument(text);
+        const StrData data = morvexa_python::ReadStr(str.ptr());
+        std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
+        bool encoded = false;
         {
             py::gil_scoped_release release;
-            tokens = analyzer_.Tokens(text, chosen);
+            lock.lock();
+            std::string_view utf8;
+            encoded = morvexa_python::Utf8Of(data, &utf8Buffer_, &utf8);
+            if (encoded) {
+                tokens_ = analyzer_.Tokens(utf8, chosen);
+                morvexa::AnalysedLine line;
+                line.text = utf8;
+                line.tokens = &tokens_;
+                formatted_.clear();
+                morvexa::WriteAnalysedLine(line, morvexa::OutputFormat::kText, tags, &formatted_);
+                if (!formatted_.empty() && formatted_.back() == '\n') formatted_.pop_back();
+                tokens_.clear();
+            }
         }
-        std::vector<TokenTuple> out;
-        out.reserve(tokens.size());
-        for (morvexa::Token& t : tokens) {
-            out.emplace_back(std::move(t.text), std::move(t.tag), KindName(t.kind), t.charStart,
-                             t.charEnd, t.byteStart, t.byteEnd);
-        }
-        return out;
+        if (!encoded) RaiseEncodeError(str);
+        return py::reinterpret_steal<py::str>(Checked(PyUnicode_DecodeUTF8(
+            formatted_.data(), static_cast<Py_ssize_t>(formatted_.size()), "strict")));
     }
 
-    std::vector<std::string> Cut(const std::string& text, const std::string& mode) {
-        const morvexa::Mode chosen = ParseMode(mode);
-        py::gil_scoped_release release;
-        return analyzer_.Cut(text, chosen);
-    }
-
-    std::vector<std::pair<std::string, std::string>> Tag(const std::string& text) {
-        py::gil_scoped_release release;
-        return analyzer_.Tag(text);
-    }
-
-    std::vector<std::tuple<std::string, std::string, double>> Keywords(const std::string& text,
-                                                                       const std::string& method) {
+    std::vector<std::tuple<std::string, std::string, double>> Keywords(py::handle text, const std::string& method) {
         const morvexa::KeywordMethod chosen = ParseMethod(method);
+        const py::object str = TextArgument(text);
+        const StrData data = morvexa_python::ReadStr(str.ptr());
         std::vector<morvexa::Keyword> found;
+        bool encoded = false;
         {
             py::gil_scoped_release release;
-            found = analyzer_.Keywords(text, std::numeric_limits<std::size_t>::max(), chosen);
+            std::lock_guard<std::mutex> lock(mutex_);
+            std::string_view utf8;
+            encoded = morvexa_python::Utf8Of(data, &utf8Buffer_, &utf8);
+            if (encoded) found = analyzer_.Keywords(utf8, std::numeric_limits<std::size_t>::max(), chosen);
         }
+        if (!encoded) RaiseEncodeError(str);
         std::vector<std::tuple<std::string, std::string, double>> out;
         out.reserve(found.size());
         for (morvexa::Keyword& k : found) out.emplace_back(std::move(k.word), std::move(k.tag), k.weight);
@@ -113,21 +184,128 @@ public:
     const std::vector<std::string>& Warnings() const { return model_.warnings(); }
 
 private:
-    static morvexa::AnalyzerOptions Options(const std::string& tagSet, bool tags) {
+    // A token of the result and the strs the cache had for it (borrowed).
+    struct Piece {
+        const morvexa::Token* token;
+        PyObject* word;
+        PyObject* tag;
+    };
+
+    static morvexa::AnalyzerOptions Options(const std::string& tagSet) {
         morvexa::AnalyzerOptions options;
         options.tagSet = ParseTagSet(tagSet);
-        options.tags = tags;
+        options.tags = true;
         return options;
+    }
+
+    // UTF-8 cannot carry a lone surrogate: Python's own encoder raises the error.
+    [[noreturn]] static void RaiseEncodeError(const py::object& str) {
+        PyObject* encoded = PyUnicode_AsUTF8String(str.ptr());
+        Py_XDECREF(encoded);
+        if (encoded == nullptr) throw py::error_already_set();
+        throw py::value_error("text cannot be encoded as UTF-8");
+    }
+
+    py::list Analyse(py::handle text, morvexa::Mode mode, Fields fields, bool dropSpace) {
+        const py::object str = TextArgument(text);
+        const StrData data = morvexa_python::ReadStr(str.ptr());
+        const bool withTags = fields == kWordTag || fields == kAllFields;
+        std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
+        bool encoded = false;
+        {
+            py::gil_scoped_release release;
+            lock.lock();
+            std::string_view utf8;
+            encoded = morvexa_python::Utf8Of(data, &utf8Buffer_, &utf8);
+            pieces_.clear();
+            if (encoded) {
+                tokens_ = analyzer_.Tokens(utf8, mode);
+                pieces_.reserve(tokens_.size());
+                for (const morvexa::Token& t : tokens_) {
+                    if (dropSpace && t.kind == morvexa::TokenKind::kWhitespace) continue;
+                    pieces_.push_back(Piece{&t, Recurs(t.kind) ? cache_.Find(t.text) : nullptr,
+                                            withTags ? cache_.Find(t.tag) : nullptr});
+                }
+            }
+        }
+        if (!encoded) RaiseEncodeError(str);
+        // The GIL is held again (and the lock still): build the result.
+        py::list result(pieces_.size());
+        for (std::size_t i = 0; i < pieces_.size(); ++i) {
+            const Piece& piece = pieces_[i];
+            const morvexa::Token& t = *piece.token;
+            if (fields == kWordOnly) {
+                PyList_SET_ITEM(result.ptr(), static_cast<Py_ssize_t>(i), WordOf(str, piece));
+                continue;
+            }
+            py::tuple item(fields == kWordTag ? 2 : fields == kWordSpan ? 3 : 7);
+            PyObject* const tuple = item.ptr();
+            PyTuple_SET_ITEM(tuple, 0, WordOf(str, piece));
+            if (fields == kWordSpan) {
+                PyTuple_SET_ITEM(tuple, 1, Checked(PyLong_FromSize_t(t.charStart)));
+                PyTuple_SET_ITEM(tuple, 2, Checked(PyLong_FromSize_t(t.charEnd)));
+            } else {
+                PyTuple_SET_ITEM(tuple, 1, TagOf(piece));
+            }
+            if (fields == kAllFields) {
+                PyTuple_SET_ITEM(tuple, 2, KindStr(t.kind));
+                PyTuple_SET_ITEM(tuple, 3, Checked(PyLong_FromSize_t(t.charStart)));
+                PyTuple_SET_ITEM(tuple, 4, Checked(PyLong_FromSize_t(t.charEnd)));
+                PyTuple_SET_ITEM(tuple, 5, Checked(PyLong_FromSize_t(t.byteStart)));
+                PyTuple_SET_ITEM(tuple, 6, Checked(PyLong_FromSize_t(t.byteEnd)));
+            }
+            PyList_SET_ITEM(result.ptr(), static_cast<Py_ssize_t>(i), item.release().ptr());
+        }
+        pieces_.clear();
+        tokens_.clear();  // the token texts of a long text are not kept until the next call
+        return result;
+    }
+
+    // A new reference to the str of the piece's word: the cached one, or the
+    // characters of `str` it covers (kept in the cache when the word recurs).
+    PyObject* WordOf(const py::object& str, const Piece& piece) {
+        const morvexa::Token& t = *piece.token;
+        PyObject* word = piece.word;
+        if (word == nullptr && Recurs(t.kind)) word = cache_.Find(t.text);  // added by this call
+        if (word != nullptr) {
+            Py_INCREF(word);
+            return word;
+        }
+        word = Checked(PyUnicode_Substring(str.ptr(), static_cast<Py_ssize_t>(t.charStart),
+                                           static_cast<Py_ssize_t>(t.charEnd)));
+        if (Recurs(t.kind)) cache_.Add(t.text, word);
+        return word;
+    }
+
+    // A new reference to the str of the piece's tag (tags are few: all kept).
+    PyObject* TagOf(const Piece& piece) {
+        const std::string& name = piece.token->tag;
+        PyObject* tag = piece.tag != nullptr ? piece.tag : cache_.Find(name);
+        if (tag != nullptr) {
+            Py_INCREF(tag);
+            return tag;
+        }
+        tag = Checked(PyUnicode_DecodeUTF8(name.data(), static_cast<Py_ssize_t>(name.size()), "strict"));
+        cache_.Add(name, tag);
+        return tag;
     }
 
     morvexa::Model model_;
     morvexa::Analyzer analyzer_;
+    std::mutex mutex_;  // held from the analysis to the end of building its result
+    StrCache cache_;
+    // Working memory of the last call.
+    std::string utf8Buffer_;
+    std::vector<morvexa::Token> tokens_;
+    std::vector<Piece> pieces_;
+    std::string formatted_;
 };
 
 }  // namespace
 
 PYBIND11_MODULE(_morvexa, m) {
     m.doc() = "Morvexa's C++ analyser; use the morvexa package, not this module.";
+    MakeKindStrs();
     static py::exception<morvexa::Error> error(m, "MorvexaError", PyExc_RuntimeError);
     static py::exception<morvexa::ModelError> modelError(m, "ModelError", error.ptr());
     static py::exception<morvexa::TextError> textError(m, "TextError", error.ptr());
@@ -144,11 +322,12 @@ PYBIND11_MODULE(_morvexa, m) {
     });
 
     py::class_<PyAnalyzer>(m, "Analyzer")
-        .def(py::init<const std::string&, const std::string&, bool>(), py::arg("model_dir"),
-             py::arg("tagset"), py::arg("tags"))
-        .def("tokens", &PyAnalyzer::Tokens, py::arg("text"), py::arg("mode"))
+        .def(py::init<const std::string&, const std::string&>(), py::arg("model_dir"), py::arg("tagset"))
         .def("cut", &PyAnalyzer::Cut, py::arg("text"), py::arg("mode"))
         .def("tag", &PyAnalyzer::Tag, py::arg("text"))
+        .def("spans", &PyAnalyzer::Spans, py::arg("text"), py::arg("mode"))
+        .def("tokens", &PyAnalyzer::Tokens, py::arg("text"), py::arg("mode"))
+        .def("text_line", &PyAnalyzer::TextLine, py::arg("text"), py::arg("mode"), py::arg("tags"))
         .def("keywords", &PyAnalyzer::Keywords, py::arg("text"), py::arg("method"))
         .def("add_word", &PyAnalyzer::AddWord, py::arg("word"), py::arg("tag"))
         .def("del_word", &PyAnalyzer::DeleteWord, py::arg("word"))
