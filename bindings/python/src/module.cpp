@@ -73,15 +73,12 @@ py::object TextArgument(py::handle text) {
 }
 
 // The kind names of tokens as strs, made once by the module (index: TokenKind).
-constexpr const char* kKindNames[] = {"word",        "unknown",    "name",  "user", "number",
-                                      "punctuation", "whitespace", "symbol"};
-constexpr std::size_t kKinds = sizeof kKindNames / sizeof kKindNames[0];
-static_assert(static_cast<std::size_t>(morvexa::TokenKind::kSymbol) + 1 == kKinds, "a name for every kind");
+constexpr std::size_t kKinds = static_cast<std::size_t>(morvexa::TokenKind::kSymbol) + 1;
 PyObject* g_kindStrs[kKinds];
 
 void MakeKindStrs() {
     for (std::size_t i = 0; i < kKinds; ++i) {
-        g_kindStrs[i] = PyUnicode_InternFromString(kKindNames[i]);
+        g_kindStrs[i] = PyUnicode_InternFromString(morvexa::TokenKindName(static_cast<morvexa::TokenKind>(i)));
         if (g_kindStrs[i] == nullptr) throw py::error_already_set();
     }
 }
