@@ -127,8 +127,9 @@ private:
     // Result buffers grow with realloc (see GrowTo in main_system.cpp).
     template <class T>
     using Buffer = std::unique_ptr<T[], FreeBuffer>;
+    enum class NewBytes { kZeroed, kUntouched };
     template <class T>
-    static bool GrowTo(Buffer<T>& buffer, size_t& capacity, size_t needed);
+    static bool GrowTo(Buffer<T>& buffer, size_t& capacity, size_t needed, NewBytes fill);
     template <class T>
     static void ShrinkIfOversized(Buffer<T>& buffer, size_t& capacity, size_t needed, size_t floor);
 

@@ -4,7 +4,9 @@
 //   long_text_memory MODEL ENTRY KIND MEGABYTES
 //   ENTRY: string, tagged, records or instance; KIND: letters (one run of
 //   'a'), digits, chinese (a GBK sentence repeated, commas but no end).
-// Prints the text size and the size of the result.
+// Prints the text size, the size of the result and a hash of its bytes (FNV-1a,
+// 64 bits), for comparing the results of two builds.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +32,15 @@ std::string MakeText(const std::string& kind, size_t bytes) {
     return text;
 }
 
+uint64_t Fnv1a(const void* bytes, size_t size) {
+    uint64_t hash = 14695981039346656037ull;
+    for (size_t i = 0; i < size; ++i) {
+        hash ^= static_cast<const unsigned char*>(bytes)[i];
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,20 +56,25 @@ int main(int argc, char** argv) {
         return 1;
     }
     size_t result = 0;
+    uint64_t hash = 0;
     if (entry == "string" || entry == "tagged") {
         const char* out = MORVEXA_ParagraphProcess(text.c_str(), entry == "tagged");
         result = out != nullptr ? std::strlen(out) : 0;
+        hash = Fnv1a(out, result);
     } else if (entry == "records") {
         int count = 0;
-        MORVEXA_ParagraphProcessA(text.c_str(), &count);
+        const WordResult* records = MORVEXA_ParagraphProcessA(text.c_str(), &count);
         result = static_cast<size_t>(count);
+        hash = Fnv1a(records, result * sizeof(WordResult));
     } else {
         CMORVEXA30 instance;
         const char* out = instance.ParagraphProcess(text.c_str(), 1);
         result = out != nullptr ? std::strlen(out) : 0;
+        hash = Fnv1a(out, result);
     }
-    std::printf("%s %s: %zu text bytes, result %zu %s\n", argv[2], argv[3], text.size(), result,
-                entry == "records" ? "records" : "bytes");
+    std::printf("%s %s: %zu text bytes, result %zu %s, hash %016llx\n", argv[2], argv[3],
+                text.size(), result, entry == "records" ? "records" : "bytes",
+                static_cast<unsigned long long>(hash));
     MORVEXA_Exit();
     return 0;
 }
