@@ -46,7 +46,7 @@ struct Analyzer::Impl {
     CSearchParts searchParts;
     // Working memory of the last analysis.
     EngineText text;
-    std::vector<TextToken> textTokens;
+    std::vector<Token> textTokens;
     std::vector<uint32_t> engineOffsetOf;  // UTF-8 byte offset -> engine byte offset
     std::vector<ByteSpan> parts;
     // The tag of line breaks (which the engine skips) in the analyser's tag set.
@@ -89,7 +89,7 @@ struct Analyzer::Impl {
             throw Error("morvexa: the engine's words do not fit the text");
         }
         if (skippedSpaceTag != kSkippedWhitespaceTag) {
-            for (TextToken& t : textTokens) {
+            for (Token& t : textTokens) {
                 if (t.kind == TokenKind::kWhitespace && t.tag == kSkippedWhitespaceTag) t.tag = skippedSpaceTag;
             }
         }
@@ -97,11 +97,11 @@ struct Analyzer::Impl {
 
     std::vector<Token> Tokens(std::string_view utf8, Mode mode, bool tags) {
         Analyse(utf8);
-        std::vector<Token> tokens;
-        tokens.reserve(textTokens.size());
-        for (TextToken& t : textTokens) {
-            tokens.push_back(Token{std::move(t.text), tags ? std::move(t.tag) : std::string(),
-                                   t.kind, t.charStart, t.charEnd, t.byteStart, t.byteEnd});
+        // Handed over whole: a huge text's tokens are never held twice.
+        std::vector<Token> tokens = std::move(textTokens);
+        textTokens.clear();
+        if (!tags) {
+            for (Token& t : tokens) t.tag.clear();
         }
         if (mode == Mode::kSearch) AddSearchParts(utf8, tags, tokens);
         return tokens;
@@ -164,7 +164,7 @@ struct Analyzer::Impl {
         }
         std::vector<Keyword> keywords;
         for (int32_t i = 0; i < foundCount && keywords.size() < n; ++i) {
-            const TextToken* token = TokenOf(found[static_cast<size_t>(i)]);
+            const Token* token = TokenOf(found[static_cast<size_t>(i)]);
             if (token == nullptr || IsSpace(token->kind) || token->kind == TokenKind::kSymbol ||
                 token->kind == TokenKind::kPunctuation) {
                 continue;
@@ -197,7 +197,7 @@ struct Analyzer::Impl {
             WordResult record{};
             record.start = static_cast<int32_t>(gbk.data() - text.gbk.data());
             record.length = static_cast<int32_t>(gbk.size());
-            const TextToken* token = TokenOf(record);
+            const Token* token = TokenOf(record);
             if (token == nullptr || IsSpace(token->kind) || token->kind == TokenKind::kSymbol ||
                 token->kind == TokenKind::kPunctuation) {
                 continue;
@@ -209,7 +209,7 @@ struct Analyzer::Impl {
 
     // The token of the last analysis that a record covers exactly; null when
     // the record was split (it held a stand-in).
-    const TextToken* TokenOf(const WordResult& record) const {
+    const Token* TokenOf(const WordResult& record) const {
         const size_t start = static_cast<size_t>(record.start);
         const size_t end = start + static_cast<size_t>(record.length);
         if (end >= text.utf8Byte.size()) return nullptr;
@@ -217,7 +217,7 @@ struct Analyzer::Impl {
         const uint32_t byteEnd = text.utf8Byte[end];
         auto it = std::lower_bound(
             textTokens.begin(), textTokens.end(), byteStart,
-            [](const TextToken& t, uint32_t offset) { return t.byteStart < offset; });
+            [](const Token& t, uint32_t offset) { return t.byteStart < offset; });
         if (it == textTokens.end() || it->byteStart != byteStart || it->byteEnd != byteEnd) {
             return nullptr;
         }

@@ -37,7 +37,7 @@ void ForEachCode(const std::string& gbk, uint32_t start, uint32_t end, Visit&& v
 class TokenWriter {
 public:
     TokenWriter(std::string_view utf8, const EngineText& text, const CCharset& charset,
-                std::vector<TextToken>& tokens)
+                std::vector<Token>& tokens)
         : utf8_(utf8), text_(text), charset_(charset), tokens_(tokens) {}
 
     // A record's span (record non-null) or a span the engine skipped,
@@ -120,7 +120,7 @@ private:
     }
 
     void Emit(uint32_t start, uint32_t end, std::string tag, TokenKind kind) {
-        TextToken token;
+        Token token;
         token.byteStart = text_.utf8Byte[start];
         token.byteEnd = text_.utf8Byte[end];
         token.charStart = text_.utf8Char[start];
@@ -134,7 +134,7 @@ private:
     std::string_view utf8_;
     const EngineText& text_;
     const CCharset& charset_;
-    std::vector<TextToken>& tokens_;
+    std::vector<Token>& tokens_;
 };
 
 // True when engine offset `offset` (0 .. size) lies between two characters.
@@ -146,11 +146,14 @@ bool IsCharBoundary(const EngineText& text, uint32_t offset) {
 }  // namespace
 
 bool BuildTokens(std::string_view utf8, const EngineText& text, const WordResult* records,
-                 size_t count, const CCharset& charset, std::vector<TextToken>& tokens) {
+                 size_t count, const CCharset& charset, std::vector<Token>& tokens) {
     tokens.clear();
     if (text.utf8Byte.size() != text.gbk.size() + 1 || text.utf8Byte.back() != utf8.size()) {
         return false;
     }
+    // One token per record, unless the engine skipped text or a record
+    // holds stand-ins: the array need not grow (and be copied) on the way.
+    tokens.reserve(count + 1);
     TokenWriter writer(utf8, text, charset, tokens);
     const auto size = static_cast<uint32_t>(text.gbk.size());
     uint32_t pos = 0;
