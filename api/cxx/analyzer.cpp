@@ -13,6 +13,7 @@
 #include "api/text/traditional_fold.h"
 #include "api/main_system.h"
 #include "api/model_stores.h"
+#include "api/state.h"
 #include "api/text/engine_text.h"
 #include "api/text/text_tokens.h"
 #include "keywords/keywords.h"
@@ -32,6 +33,17 @@ constexpr uint32_t kNoOffset = std::numeric_limits<uint32_t>::max();
 bool MayHaveParts(TokenKind kind) {
     return kind != TokenKind::kSymbol && kind != TokenKind::kWhitespace &&
            kind != TokenKind::kPunctuation;
+}
+
+// Empties a working buffer that an unusually large text left far larger than
+// `needed` elements (the engine's rule for its own buffers, api/state.h),
+// giving its memory back.
+template <class Container>
+void ReleaseIfOversized(Container& buffer, size_t needed) {
+    const size_t capacity = buffer.capacity();
+    if (capacity * sizeof(buffer[0]) > kShrinkAboveBytes && capacity / kShrinkRatio > needed) {
+        Container().swap(buffer);
+    }
 }
 
 // Tokens that Cut, Tag and Keywords leave out.
@@ -71,6 +83,15 @@ struct Analyzer::Impl {
 
     // Converts `utf8` into `text`; throws TextError.
     void Prepare(std::string_view utf8) {
+        // The engine text and the offsets need at most one element per
+        // UTF-8 byte, the tokens one per character.
+        const size_t needed = utf8.size() + 1;
+        ReleaseIfOversized(text.gbk, needed);
+        ReleaseIfOversized(text.utf8Byte, needed);
+        ReleaseIfOversized(text.utf8Char, needed);
+        ReleaseIfOversized(text.standIns, needed);
+        ReleaseIfOversized(textTokens, needed);
+        ReleaseIfOversized(engineOffsetOf, needed);
         Utf8Error error;
         if (!ToEngineText(utf8, options.invalidUtf8, text, error)) {
             throw TextError("morvexa: invalid UTF-8 at byte " + std::to_string(error.byteOffset) +
