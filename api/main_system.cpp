@@ -277,6 +277,25 @@ int32_t CMainSystem::ParagraphProcessA(const char* text) {
     return recordCount;
 }
 
+const char* CMainSystem::AnalyseRecordsFrom(const char* text, const char* from,
+                                            size_t minBytes) {
+    recordCount = 0;
+    outputTruncated = false;
+    if (!Usable() || text == nullptr || from == nullptr) return nullptr;
+    const char* p = from;
+    while (*p != '\0') {
+        int32_t count = 0;
+        const char* next = AnalyseSentence(p, true, count);
+        if (count >= 2) AppendResultRecords(p, words.get(), count, static_cast<int32_t>(p - text));
+        // As in the whole-text loop, what was written stays and the analysis ends.
+        if (outputTruncated || next == nullptr) return nullptr;
+        p = next;
+        if (static_cast<size_t>(p - from) >= minBytes) break;
+    }
+    ShrinkIfOversized(records, recordCapacity, static_cast<size_t>(recordCount), kInitialRecords);
+    return p;
+}
+
 bool CMainSystem::WritePiece(const char* piece, int tagged, void* out) {
     const char* result = AnalyseText(piece, tagged);
     const size_t length = std::strlen(result);

@@ -54,6 +54,17 @@ public:
     // Analyses into records (tags always computed); returns the record count.
     // The records stay in the engine until its next ParagraphProcessA.
     int32_t ParagraphProcessA(const char* text);
+    // Analyses whole sentences of the zero-terminated `text` from `from` (the
+    // start of the text or a position this function returned) until at least
+    // `minBytes` bytes are analysed or the text ends, into the records, which
+    // are replaced (their starts count from `text`). Returns the position
+    // after the last analysed sentence: the text is cut into the sentences a
+    // whole-text analysis makes, so the records of successive calls are
+    // those of ParagraphProcessA, a piece at a time. Null when the analysis
+    // ended early (no memory for the records; those written stay), as the
+    // whole-text loop ends. Does not take the user-dictionary lock: the
+    // caller holds it shared over all the calls.
+    const char* AnalyseRecordsFrom(const char* text, const char* from, size_t minBytes);
     // Analyses a text file line by line (pieces of at most 10239 bytes, never
     // splitting a GBK character) into a result file. 1000000.0 on success,
     // 0.0 when either file cannot be opened or a write fails, when the source

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <shared_mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,8 @@ namespace morvexa {
 namespace {
 
 constexpr uint32_t kNoOffset = std::numeric_limits<uint32_t>::max();
+// Engine text analysed per piece when only tokens are wanted.
+constexpr size_t kRecordPieceBytes = size_t{1} << 20;
 
 bool MayHaveParts(TokenKind kind) {
     return kind != TokenKind::kSymbol && kind != TokenKind::kWhitespace &&
@@ -101,14 +104,20 @@ struct Analyzer::Impl {
         if (options.foldTraditional) FoldTraditional(text, model->traditionalFold);
     }
 
-    // Analyses `utf8` into textTokens (tags in the analyser's tag set).
-    void Analyse(std::string_view utf8) {
+    // Analyses `utf8` into textTokens (tags in the analyser's tag set). With
+    // allRecords the engine keeps the records of the whole text (keywords
+    // read them); without, it analyses a piece at a time.
+    void Analyse(std::string_view utf8, bool allRecords) {
         Prepare(utf8);
-        const int32_t count = text.gbk.empty() ? 0 : engine->ParagraphProcessA(text.gbk.c_str());
-        if (!BuildTokens(utf8, text, engine->Records(), static_cast<size_t>(std::max(count, 0)),
-                         *model->stores->charset, textTokens)) {
-            throw Error("morvexa: the engine's words do not fit the text");
+        bool fit;
+        if (allRecords) {
+            const int32_t count = text.gbk.empty() ? 0 : engine->ParagraphProcessA(text.gbk.c_str());
+            fit = BuildTokens(utf8, text, engine->Records(), static_cast<size_t>(std::max(count, 0)),
+                              *model->stores->charset, textTokens);
+        } else {
+            fit = AnalyseInPieces(utf8);
         }
+        if (!fit) throw Error("morvexa: the engine's words do not fit the text");
         if (skippedSpaceTag != kSkippedWhitespaceTag) {
             for (Token& t : textTokens) {
                 if (t.kind == TokenKind::kWhitespace && t.tag == kSkippedWhitespaceTag) t.tag = skippedSpaceTag;
@@ -116,8 +125,27 @@ struct Analyzer::Impl {
         }
     }
 
+    // The records of about kRecordPieceBytes of text at a time, turned into
+    // tokens as they come: the records of a long text are never held whole.
+    // One state of the user dictionary for the whole text.
+    bool AnalyseInPieces(std::string_view utf8) {
+        TokenBuilder builder(utf8, text, *model->stores->charset, textTokens);
+        // Record starts are 32-bit; the engine analyses no longer text.
+        if (!text.gbk.empty() && text.gbk.size() <= static_cast<size_t>(INT32_MAX)) {
+            std::shared_lock<PreferWriterLock> dictionaryHeld(UserDictLock());
+            const char* gbk = text.gbk.c_str();
+            for (const char* from = gbk; from != nullptr && *from != '\0';) {
+                from = engine->AnalyseRecordsFrom(gbk, from, kRecordPieceBytes);
+                if (!builder.Add(engine->Records(), static_cast<size_t>(engine->RecordCount()))) {
+                    return false;
+                }
+            }
+        }
+        return builder.Finish();
+    }
+
     std::vector<Token> Tokens(std::string_view utf8, Mode mode, bool tags) {
-        Analyse(utf8);
+        Analyse(utf8, false);
         // Handed over whole: a huge text's tokens are never held twice.
         std::vector<Token> tokens = std::move(textTokens);
         textTokens.clear();
@@ -174,7 +202,7 @@ struct Analyzer::Impl {
     }
 
     std::vector<Keyword> CountKeywords(std::string_view utf8, size_t n) {
-        Analyse(utf8);
+        Analyse(utf8, true);
         const int32_t count = engine->RecordCount();
         if (count < 1 || n == 0) return {};
         std::vector<WordResult> found(static_cast<size_t>(count));
@@ -198,7 +226,7 @@ struct Analyzer::Impl {
 
     // TF-IDF keywords (keywords/tfidf.h) over the engine's records of the text.
     std::vector<Keyword> TfIdfKeywords(std::string_view utf8, size_t n, const CIdfTable& idf) {
-        Analyse(utf8);
+        Analyse(utf8, true);
         const int32_t count = engine->RecordCount();
         if (count < 1 || n == 0) return {};
         const WordResult* records = engine->Records();

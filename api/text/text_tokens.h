@@ -53,6 +53,26 @@ constexpr const char* kSkippedWhitespaceTag = "wsp";
 bool BuildTokens(std::string_view utf8, const EngineText& text, const WordResult* records,
                  size_t count, const CCharset& charset, std::vector<Token>& tokens);
 
+// BuildTokens a piece of the records at a time, for the records of a long
+// text analysed piece by piece: Add takes the next records (in text order),
+// Finish the text after the last of them. Each returns false, leaving the
+// tokens unspecified, once the records do not fit the text.
+class TokenBuilder {
+public:
+    TokenBuilder(std::string_view utf8, const EngineText& text, const CCharset& charset,
+                 std::vector<Token>& tokens);
+    bool Add(const WordResult* records, size_t count);
+    bool Finish();
+
+private:
+    std::string_view utf8_;
+    const EngineText& text_;
+    const CCharset& charset_;
+    std::vector<Token>& tokens_;
+    uint32_t pos_ = 0;  // engine offset up to which tokens are built
+    bool fits_ = true;
+};
+
 // Readable name of a kind ("dictionary", "unknown", "name", "user", "number",
 // "punctuation", "whitespace", "symbol").
 const char* TokenKindName(TokenKind kind);

@@ -51,7 +51,7 @@ CCharset FixtureCharset() {
     return charset;
 }
 
-TEST(TokensTest, StandInsAreSplitOutAndSkippedLineBreaksComeBack) {
+TEST(TextTokensTest, StandInsAreSplitOutAndSkippedLineBreaksComeBack) {
     // Engine text: 我(0) 😀(2) 们(4) \r(6) \n(7) 三(8) 1(10) ，(11) 好(13) 😀(15)
     const std::string input = "我😀们\r\n三1，好😀";
     const EngineText text = Convert(input);
@@ -79,7 +79,42 @@ TEST(TokensTest, StandInsAreSplitOutAndSkippedLineBreaksComeBack) {
     EXPECT_EQ(tokens[2].byteEnd, 10u);
 }
 
-TEST(TokensTest, KindsFollowRecordFieldsAndCharacterClasses) {
+TEST(TextTokensTest, RecordsAddedInPiecesGiveTheTokensOfAllAtOnce) {
+    const std::string input = "我😀们\r\n三1，好😀";
+    const EngineText text = Convert(input);
+    const CCharset charset = FixtureCharset();  // the builder refers to it
+    const WordResult records[] = {Record(0, 6, "n", 17), Record(8, 3, "m"),
+                                  Record(11, 2, "wd", 16), Record(13, 2, "a", 99, 1)};
+    std::vector<Token> whole;
+    ASSERT_TRUE(BuildTokens(input, text, records, 4, charset, whole));
+    // Pieces of records: empty ones, one before the skipped line break, the
+    // last record alone.
+    const std::vector<std::vector<size_t>> splits = {{0, 1, 4}, {1, 1, 3, 4}, {4}, {0, 0, 2, 2, 4}};
+    for (const auto& ends : splits) {
+        std::vector<Token> pieces;
+        TokenBuilder builder(input, text, charset, pieces);
+        size_t begin = 0;
+        for (size_t end : ends) {
+            ASSERT_TRUE(builder.Add(records + begin, end - begin));
+            begin = end;
+        }
+        ASSERT_TRUE(builder.Finish());
+        EXPECT_EQ(Spell(pieces), Spell(whole));
+        ASSERT_EQ(pieces.size(), whole.size());
+        for (size_t i = 0; i < whole.size(); ++i) {
+            EXPECT_EQ(pieces[i].byteStart, whole[i].byteStart);
+            EXPECT_EQ(pieces[i].charEnd, whole[i].charEnd);
+        }
+    }
+    // A piece whose records go back before the previous piece's end is refused.
+    std::vector<Token> tokens;
+    TokenBuilder builder(input, text, charset, tokens);
+    ASSERT_TRUE(builder.Add(records + 1, 1));
+    EXPECT_FALSE(builder.Add(records, 1));
+    EXPECT_FALSE(builder.Finish());
+}
+
+TEST(TextTokensTest, KindsFollowRecordFieldsAndCharacterClasses) {
     const std::string input = "三 十分";
     const EngineText text = Convert(input);
     const CCharset charset = FixtureCharset();
@@ -108,7 +143,7 @@ TEST(TokensTest, KindsFollowRecordFieldsAndCharacterClasses) {
     }
 }
 
-TEST(TokensTest, RecordsThatDoNotFitTheTextAreRefused) {
+TEST(TextTokensTest, RecordsThatDoNotFitTheTextAreRefused) {
     const std::string input = "中国人";
     const EngineText text = Convert(input);
     const CCharset charset;

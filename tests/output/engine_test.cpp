@@ -258,6 +258,35 @@ TEST_F(EngineTest, BuffersOfAnUnusuallyLargeTextAreGivenBack) {
     EXPECT_EQ(std::string(morvexa::State().lastText.get()), sentence);
 }
 
+// The records of a text analysed a piece at a time (whole sentences per
+// piece) are those of one analysis of the whole text, wherever the pieces
+// end: after a sentence end, inside a sentence cut at the length limit,
+// before line breaks and numbers.
+TEST_F(EngineTest, RecordsAnalysedInPiecesAreThoseOfTheWholeText) {
+    Init();
+    const std::string period = "\xA1\xA3";  // 。
+    const std::string text = sentence + period + Repeat(sentence + kWordDe, 2000) + "\r\n12345" +
+                             sentence + period + period + "abc " + sentence;
+    const std::vector<WordResult> whole = Records(text);
+    ASSERT_GT(whole.size(), 1000u);
+    morvexa::CMainSystem& engine = *morvexa::State().mainEngine;
+    for (size_t minBytes : {size_t{1}, size_t{700}, size_t{10239}, size_t{25000}, text.size()}) {
+        SCOPED_TRACE(minBytes);
+        std::vector<WordResult> pieces;
+        size_t calls = 0;
+        for (const char* from = text.c_str(); from != nullptr && *from != '\0'; ++calls) {
+            from = engine.AnalyseRecordsFrom(text.c_str(), from, minBytes);
+            pieces.insert(pieces.end(), engine.Records(), engine.Records() + engine.RecordCount());
+        }
+        EXPECT_EQ(calls > 1, minBytes < text.size());
+        ASSERT_EQ(pieces.size(), whole.size());
+        for (size_t i = 0; i < whole.size(); ++i) {
+            ASSERT_EQ(std::memcmp(&pieces[i], &whole[i], sizeof(WordResult)), 0)
+                << i << ": " << pieces[i].start << " " << whole[i].start;
+        }
+    }
+}
+
 // A result buffer grows by half its capacity, so it never reserves more than
 // half as much again as its result needs. The sizes are chosen where growth
 // by doubling would reserve more: the tagged result of the first text is
