@@ -43,10 +43,12 @@ constexpr uint8_t kGranularityMark = 0;
 static_assert(std::is_trivially_copyable<WordItem>::value, "words grow with realloc");
 static_assert(std::is_trivially_copyable<WordResult>::value, "records grow with realloc");
 
-// Amortised growth for writes of unknown total size.
+// Amortised growth for writes of unknown total size: by half the capacity,
+// so that a result of any size reserves at most half as much again as it
+// holds (large buffers come from mmap and are grown by remapping, not copying).
 size_t Enlarged(size_t capacity, size_t needed) {
-    const size_t doubled = capacity <= SIZE_MAX / 2 ? capacity * 2 : SIZE_MAX;
-    return doubled > needed ? doubled : needed;
+    const size_t larger = capacity <= SIZE_MAX / 3 * 2 ? capacity + capacity / 2 : SIZE_MAX;
+    return larger > needed ? larger : needed;
 }
 
 SpecialWordIds IdsOf(const CPDAT* dict) {
@@ -57,12 +59,15 @@ SpecialWordIds IdsOf(const CPDAT* dict) {
 
 }  // namespace
 
-// Makes room for at least `needed` elements of T in a realloc'ed buffer; the
-// new elements are zeroed, so no stage can ever see stale heap bytes. Sizes
-// are computed in size_t and checked against overflow; the buffer and
+// Makes room for at least `needed` elements of T in a realloc'ed buffer. With
+// NewBytes::kZeroed the new elements are zeroed, so no stage can see stale
+// heap bytes; kUntouched leaves them as they come, for the result buffers,
+// whose every element is written before it is read: untouched memory costs
+// no resident pages, however far the capacity runs ahead of the result.
+// Sizes are computed in size_t and checked against overflow; the buffer and
 // capacity stay as they were when memory runs out.
 template <class T>
-bool CMainSystem::GrowTo(Buffer<T>& buffer, size_t& capacity, size_t needed) {
+bool CMainSystem::GrowTo(Buffer<T>& buffer, size_t& capacity, size_t needed, NewBytes fill) {
     if (needed <= capacity && buffer != nullptr) return true;
     if (needed > SIZE_MAX / sizeof(T)) return false;
     const size_t kept = buffer != nullptr ? capacity : 0;  // below `needed` here
@@ -70,7 +75,9 @@ bool CMainSystem::GrowTo(Buffer<T>& buffer, size_t& capacity, size_t needed) {
     if (grown == nullptr) return false;
     (void)buffer.release();  // realloc moved or kept it; `grown` owns it now
     buffer.reset(static_cast<T*>(grown));
-    std::memset(static_cast<void*>(buffer.get() + kept), 0, (needed - kept) * sizeof(T));
+    if (fill == NewBytes::kZeroed) {
+        std::memset(static_cast<void*>(buffer.get() + kept), 0, (needed - kept) * sizeof(T));
+    }
     capacity = needed;
     return true;
 }
@@ -155,21 +162,21 @@ CMainSystem::CMainSystem(const SpecialWordIds& ids, CCharset* charset_, CPDAT* c
         roleTagger = std::make_unique<CHMMTagger>(roleTable, roleContext, vocabulary, kRoleOther,
                                                   specialIds.personName);
     }
-    if (GrowTo(resultText, resultCapacity, kInitialResultBytes)) resultText[0] = '\0';
+    if (GrowTo(resultText, resultCapacity, kInitialResultBytes, NewBytes::kUntouched)) resultText[0] = '\0';
     resultLength = 0;
-    GrowTo(records, recordCapacity, kInitialRecords);
+    GrowTo(records, recordCapacity, kInitialRecords, NewBytes::kUntouched);
     recordCount = 0;
-    GrowTo(words, wordCapacity, kInitialWords);
+    GrowTo(words, wordCapacity, kInitialWords, NewBytes::kZeroed);
 }
 
 CMainSystem::~CMainSystem() = default;
 
-bool CMainSystem::ReserveWords(size_t items) { return GrowTo(words, wordCapacity, items); }
+bool CMainSystem::ReserveWords(size_t items) { return GrowTo(words, wordCapacity, items, NewBytes::kZeroed); }
 
 bool CMainSystem::ReserveResult(size_t bytes) {
     if (bytes <= resultCapacity) return true;
-    if (GrowTo(resultText, resultCapacity, Enlarged(resultCapacity, bytes)) ||
-        GrowTo(resultText, resultCapacity, bytes)) {
+    if (GrowTo(resultText, resultCapacity, Enlarged(resultCapacity, bytes), NewBytes::kUntouched) ||
+        GrowTo(resultText, resultCapacity, bytes, NewBytes::kUntouched)) {
         return true;
     }
     outputTruncated = true;
@@ -178,8 +185,8 @@ bool CMainSystem::ReserveResult(size_t bytes) {
 
 bool CMainSystem::ReserveRecords(size_t count) {
     if (count <= recordCapacity) return true;
-    if (GrowTo(records, recordCapacity, Enlarged(recordCapacity, count)) ||
-        GrowTo(records, recordCapacity, count)) {
+    if (GrowTo(records, recordCapacity, Enlarged(recordCapacity, count), NewBytes::kUntouched) ||
+        GrowTo(records, recordCapacity, count, NewBytes::kUntouched)) {
         return true;
     }
     outputTruncated = true;
@@ -246,7 +253,7 @@ const char* CMainSystem::AnalyseText(const char* text, int tagged) {
     if (text == nullptr) return resultText.get();
     const size_t n = std::strlen(text);
     const size_t upFront = n < kMaxUpFrontBytes / 6 ? 6 * n : kMaxUpFrontBytes;
-    if (resultCapacity < upFront) GrowTo(resultText, resultCapacity, upFront);
+    if (resultCapacity < upFront) GrowTo(resultText, resultCapacity, upFront, NewBytes::kUntouched);
     AnalyseSentences(text, tagged != 0, [&](const char* sentence, int32_t count) {
         AppendResultText(sentence, words.get(), count, tagged);
     });
@@ -264,12 +271,31 @@ int32_t CMainSystem::ParagraphProcessA(const char* text) {
     if (n > static_cast<size_t>(INT32_MAX)) return 0;
     const size_t upFront = n / 2 + 1024;
     const size_t upFrontCap = kMaxUpFrontBytes / sizeof(WordResult);
-    if (recordCapacity < upFront) GrowTo(records, recordCapacity, std::min(upFront, upFrontCap));
+    if (recordCapacity < upFront) GrowTo(records, recordCapacity, std::min(upFront, upFrontCap), NewBytes::kUntouched);
     AnalyseSentences(text, true, [&](const char* sentence, int32_t count) {
         AppendResultRecords(sentence, words.get(), count, static_cast<int32_t>(sentence - text));
     });
     ShrinkIfOversized(records, recordCapacity, static_cast<size_t>(recordCount), kInitialRecords);
     return recordCount;
+}
+
+const char* CMainSystem::AnalyseRecordsFrom(const char* text, const char* from,
+                                            size_t minBytes) {
+    recordCount = 0;
+    outputTruncated = false;
+    if (!Usable() || text == nullptr || from == nullptr) return nullptr;
+    const char* p = from;
+    while (*p != '\0') {
+        int32_t count = 0;
+        const char* next = AnalyseSentence(p, true, count);
+        if (count >= 2) AppendResultRecords(p, words.get(), count, static_cast<int32_t>(p - text));
+        // As in the whole-text loop, what was written stays and the analysis ends.
+        if (outputTruncated || next == nullptr) return nullptr;
+        p = next;
+        if (static_cast<size_t>(p - from) >= minBytes) break;
+    }
+    ShrinkIfOversized(records, recordCapacity, static_cast<size_t>(recordCount), kInitialRecords);
+    return p;
 }
 
 bool CMainSystem::WritePiece(const char* piece, int tagged, void* out) {

@@ -54,6 +54,17 @@ public:
     // Analyses into records (tags always computed); returns the record count.
     // The records stay in the engine until its next ParagraphProcessA.
     int32_t ParagraphProcessA(const char* text);
+    // Analyses whole sentences of the zero-terminated `text` from `from` (the
+    // start of the text or a position this function returned) until at least
+    // `minBytes` bytes are analysed or the text ends, into the records, which
+    // are replaced (their starts count from `text`). Returns the position
+    // after the last analysed sentence: the text is cut into the sentences a
+    // whole-text analysis makes, so the records of successive calls are
+    // those of ParagraphProcessA, a piece at a time. Null when the analysis
+    // ended early (no memory for the records; those written stay), as the
+    // whole-text loop ends. Does not take the user-dictionary lock: the
+    // caller holds it shared over all the calls.
+    const char* AnalyseRecordsFrom(const char* text, const char* from, size_t minBytes);
     // Analyses a text file line by line (pieces of at most 10239 bytes, never
     // splitting a GBK character) into a result file. 1000000.0 on success,
     // 0.0 when either file cannot be opened or a write fails, when the source
@@ -127,8 +138,9 @@ private:
     // Result buffers grow with realloc (see GrowTo in main_system.cpp).
     template <class T>
     using Buffer = std::unique_ptr<T[], FreeBuffer>;
+    enum class NewBytes { kZeroed, kUntouched };
     template <class T>
-    static bool GrowTo(Buffer<T>& buffer, size_t& capacity, size_t needed);
+    static bool GrowTo(Buffer<T>& buffer, size_t& capacity, size_t needed, NewBytes fill);
     template <class T>
     static void ShrinkIfOversized(Buffer<T>& buffer, size_t& capacity, size_t needed, size_t floor);
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <shared_mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "api/text/traditional_fold.h"
 #include "api/main_system.h"
 #include "api/model_stores.h"
+#include "api/state.h"
 #include "api/text/engine_text.h"
 #include "api/text/text_tokens.h"
 #include "keywords/keywords.h"
@@ -28,10 +30,23 @@ namespace morvexa {
 namespace {
 
 constexpr uint32_t kNoOffset = std::numeric_limits<uint32_t>::max();
+// Engine text analysed per piece when only tokens are wanted.
+constexpr size_t kRecordPieceBytes = size_t{1} << 20;
 
 bool MayHaveParts(TokenKind kind) {
     return kind != TokenKind::kSymbol && kind != TokenKind::kWhitespace &&
            kind != TokenKind::kPunctuation;
+}
+
+// Empties a working buffer that an unusually large text left far larger than
+// `needed` elements (the engine's rule for its own buffers, api/state.h),
+// giving its memory back.
+template <class Container>
+void ReleaseIfOversized(Container& buffer, size_t needed) {
+    const size_t capacity = buffer.capacity();
+    if (capacity * sizeof(buffer[0]) > kShrinkAboveBytes && capacity / kShrinkRatio > needed) {
+        Container().swap(buffer);
+    }
 }
 
 // Tokens that Cut, Tag and Keywords leave out.
@@ -46,7 +61,7 @@ struct Analyzer::Impl {
     CSearchParts searchParts;
     // Working memory of the last analysis.
     EngineText text;
-    std::vector<TextToken> textTokens;
+    std::vector<Token> textTokens;
     std::vector<uint32_t> engineOffsetOf;  // UTF-8 byte offset -> engine byte offset
     std::vector<ByteSpan> parts;
     // The tag of line breaks (which the engine skips) in the analyser's tag set.
@@ -71,6 +86,15 @@ struct Analyzer::Impl {
 
     // Converts `utf8` into `text`; throws TextError.
     void Prepare(std::string_view utf8) {
+        // The engine text and the offsets need at most one element per
+        // UTF-8 byte, the tokens one per character.
+        const size_t needed = utf8.size() + 1;
+        ReleaseIfOversized(text.gbk, needed);
+        ReleaseIfOversized(text.utf8Byte, needed);
+        ReleaseIfOversized(text.utf8Char, needed);
+        ReleaseIfOversized(text.standIns, needed);
+        ReleaseIfOversized(textTokens, needed);
+        ReleaseIfOversized(engineOffsetOf, needed);
         Utf8Error error;
         if (!ToEngineText(utf8, options.invalidUtf8, text, error)) {
             throw TextError("morvexa: invalid UTF-8 at byte " + std::to_string(error.byteOffset) +
@@ -80,28 +104,53 @@ struct Analyzer::Impl {
         if (options.foldTraditional) FoldTraditional(text, model->traditionalFold);
     }
 
-    // Analyses `utf8` into textTokens (tags in the analyser's tag set).
-    void Analyse(std::string_view utf8) {
+    // Analyses `utf8` into textTokens (tags in the analyser's tag set). With
+    // allRecords the engine keeps the records of the whole text (keywords
+    // read them); without, it analyses a piece at a time.
+    void Analyse(std::string_view utf8, bool allRecords) {
         Prepare(utf8);
-        const int32_t count = text.gbk.empty() ? 0 : engine->ParagraphProcessA(text.gbk.c_str());
-        if (!BuildTokens(utf8, text, engine->Records(), static_cast<size_t>(std::max(count, 0)),
-                         *model->stores->charset, textTokens)) {
-            throw Error("morvexa: the engine's words do not fit the text");
+        bool fit;
+        if (allRecords) {
+            const int32_t count = text.gbk.empty() ? 0 : engine->ParagraphProcessA(text.gbk.c_str());
+            fit = BuildTokens(utf8, text, engine->Records(), static_cast<size_t>(std::max(count, 0)),
+                              *model->stores->charset, textTokens);
+        } else {
+            fit = AnalyseInPieces(utf8);
         }
+        if (!fit) throw Error("morvexa: the engine's words do not fit the text");
         if (skippedSpaceTag != kSkippedWhitespaceTag) {
-            for (TextToken& t : textTokens) {
+            for (Token& t : textTokens) {
                 if (t.kind == TokenKind::kWhitespace && t.tag == kSkippedWhitespaceTag) t.tag = skippedSpaceTag;
             }
         }
     }
 
+    // The records of about kRecordPieceBytes of text at a time, turned into
+    // tokens as they come: the records of a long text are never held whole.
+    // One state of the user dictionary for the whole text.
+    bool AnalyseInPieces(std::string_view utf8) {
+        TokenBuilder builder(utf8, text, *model->stores->charset, textTokens);
+        // Record starts are 32-bit; the engine analyses no longer text.
+        if (!text.gbk.empty() && text.gbk.size() <= static_cast<size_t>(INT32_MAX)) {
+            std::shared_lock<PreferWriterLock> dictionaryHeld(UserDictLock());
+            const char* gbk = text.gbk.c_str();
+            for (const char* from = gbk; from != nullptr && *from != '\0';) {
+                from = engine->AnalyseRecordsFrom(gbk, from, kRecordPieceBytes);
+                if (!builder.Add(engine->Records(), static_cast<size_t>(engine->RecordCount()))) {
+                    return false;
+                }
+            }
+        }
+        return builder.Finish();
+    }
+
     std::vector<Token> Tokens(std::string_view utf8, Mode mode, bool tags) {
-        Analyse(utf8);
-        std::vector<Token> tokens;
-        tokens.reserve(textTokens.size());
-        for (TextToken& t : textTokens) {
-            tokens.push_back(Token{std::move(t.text), tags ? std::move(t.tag) : std::string(),
-                                   t.kind, t.charStart, t.charEnd, t.byteStart, t.byteEnd});
+        Analyse(utf8, false);
+        // Handed over whole: a huge text's tokens are never held twice.
+        std::vector<Token> tokens = std::move(textTokens);
+        textTokens.clear();
+        if (!tags) {
+            for (Token& t : tokens) t.tag.clear();
         }
         if (mode == Mode::kSearch) AddSearchParts(utf8, tags, tokens);
         return tokens;
@@ -153,7 +202,7 @@ struct Analyzer::Impl {
     }
 
     std::vector<Keyword> CountKeywords(std::string_view utf8, size_t n) {
-        Analyse(utf8);
+        Analyse(utf8, true);
         const int32_t count = engine->RecordCount();
         if (count < 1 || n == 0) return {};
         std::vector<WordResult> found(static_cast<size_t>(count));
@@ -164,7 +213,7 @@ struct Analyzer::Impl {
         }
         std::vector<Keyword> keywords;
         for (int32_t i = 0; i < foundCount && keywords.size() < n; ++i) {
-            const TextToken* token = TokenOf(found[static_cast<size_t>(i)]);
+            const Token* token = TokenOf(found[static_cast<size_t>(i)]);
             if (token == nullptr || IsSpace(token->kind) || token->kind == TokenKind::kSymbol ||
                 token->kind == TokenKind::kPunctuation) {
                 continue;
@@ -177,7 +226,7 @@ struct Analyzer::Impl {
 
     // TF-IDF keywords (keywords/tfidf.h) over the engine's records of the text.
     std::vector<Keyword> TfIdfKeywords(std::string_view utf8, size_t n, const CIdfTable& idf) {
-        Analyse(utf8);
+        Analyse(utf8, true);
         const int32_t count = engine->RecordCount();
         if (count < 1 || n == 0) return {};
         const WordResult* records = engine->Records();
@@ -197,7 +246,7 @@ struct Analyzer::Impl {
             WordResult record{};
             record.start = static_cast<int32_t>(gbk.data() - text.gbk.data());
             record.length = static_cast<int32_t>(gbk.size());
-            const TextToken* token = TokenOf(record);
+            const Token* token = TokenOf(record);
             if (token == nullptr || IsSpace(token->kind) || token->kind == TokenKind::kSymbol ||
                 token->kind == TokenKind::kPunctuation) {
                 continue;
@@ -209,7 +258,7 @@ struct Analyzer::Impl {
 
     // The token of the last analysis that a record covers exactly; null when
     // the record was split (it held a stand-in).
-    const TextToken* TokenOf(const WordResult& record) const {
+    const Token* TokenOf(const WordResult& record) const {
         const size_t start = static_cast<size_t>(record.start);
         const size_t end = start + static_cast<size_t>(record.length);
         if (end >= text.utf8Byte.size()) return nullptr;
@@ -217,7 +266,7 @@ struct Analyzer::Impl {
         const uint32_t byteEnd = text.utf8Byte[end];
         auto it = std::lower_bound(
             textTokens.begin(), textTokens.end(), byteStart,
-            [](const TextToken& t, uint32_t offset) { return t.byteStart < offset; });
+            [](const Token& t, uint32_t offset) { return t.byteStart < offset; });
         if (it == textTokens.end() || it->byteStart != byteStart || it->byteEnd != byteEnd) {
             return nullptr;
         }

@@ -1,6 +1,8 @@
 #include "api/text/engine_text.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <limits>
 
 #include "api/text/gbk_codec.h"
 
@@ -8,6 +10,8 @@ namespace morvexa {
 namespace {
 
 constexpr char32_t kZeroWidthJoiner = 0x200D;
+// Characters decoded at a time while a text is converted.
+constexpr size_t kDecodeWindowChars = 4096;
 
 // Marks that belong to the character before them.
 bool IsExtender(char32_t cp) {
@@ -47,6 +51,24 @@ size_t UnitEnd(const std::vector<Utf8Char>& chars, size_t i) {
     }
 }
 
+// Appends the unit chars[i, end) (its first character is the text's
+// character number `index`) to `out`.
+void AppendUnit(const std::vector<Utf8Char>& chars, size_t i, size_t end, size_t index,
+                EngineText& out) {
+    uint32_t code = end == i + 1 ? EngineCodeOf(chars[i].codePoint) : kNoGbkCode;
+    if (code == kNoGbkCode) {
+        code = kStandInCode;
+        out.standIns.push_back(static_cast<uint32_t>(out.gbk.size()));
+    }
+    const uint32_t width = code >= 0x100 ? 2 : 1;
+    for (uint32_t b = 0; b < width; ++b) {
+        out.utf8Byte.push_back(chars[i].byteStart);
+        out.utf8Char.push_back(static_cast<uint32_t>(index));
+    }
+    if (width == 2) out.gbk += static_cast<char>(code >> 8);
+    out.gbk += static_cast<char>(code & 0xFF);
+}
+
 }  // namespace
 
 bool EngineText::IsStandIn(uint32_t offset) const {
@@ -58,32 +80,39 @@ bool ToEngineText(std::string_view utf8, InvalidUtf8 policy, EngineText& out, Ut
     out.utf8Byte.clear();
     out.utf8Char.clear();
     out.standIns.clear();
-    std::vector<Utf8Char> chars;
-    if (!DecodeUtf8(utf8, policy, chars, error)) return false;
-
-    out.gbk.reserve(utf8.size());
-    out.utf8Byte.reserve(utf8.size() + 1);
-    out.utf8Char.reserve(utf8.size() + 1);
-
-    for (size_t i = 0; i < chars.size();) {
-        const size_t end = UnitEnd(chars, i);
-        uint32_t code = end == i + 1 ? EngineCodeOf(chars[i].codePoint) : kNoGbkCode;
-        if (code == kNoGbkCode) {
-            code = kStandInCode;
-            out.standIns.push_back(static_cast<uint32_t>(out.gbk.size()));
-        }
-        const uint32_t width = code >= 0x100 ? 2 : 1;
-        for (uint32_t b = 0; b < width; ++b) {
-            out.utf8Byte.push_back(chars[i].byteStart);
-            out.utf8Char.push_back(static_cast<uint32_t>(i));
-        }
-        if (width == 2) out.gbk += static_cast<char>(code >> 8);
-        out.gbk += static_cast<char>(code & 0xFF);
-        i = end;
+    // Reserved, not written: a text of one-byte engine characters needs all
+    // of it, a Chinese text two thirds. (Texts of 4 GiB are refused below.)
+    if (utf8.size() < std::numeric_limits<uint32_t>::max()) {
+        out.gbk.reserve(utf8.size());
+        out.utf8Byte.reserve(utf8.size() + 1);
+        out.utf8Char.reserve(utf8.size() + 1);
     }
-    out.utf8Byte.push_back(static_cast<uint32_t>(utf8.size()));
-    out.utf8Char.push_back(static_cast<uint32_t>(chars.size()));
-    return true;
+
+    // Decoded a window of characters at a time, so that the decoded form of
+    // a huge text is never held whole. A unit is taken once the character
+    // after its end and the one after that are decoded (all UnitEnd reads)
+    // or the text has ended; the rest of a window moves to the next one.
+    std::vector<Utf8Char> chars;
+    size_t pos = 0;          // first byte not decoded yet
+    size_t firstIndex = 0;   // code-point index of chars[0]
+    for (;;) {
+        if (!DecodeUtf8Some(utf8, pos, kDecodeWindowChars, policy, chars, error)) return false;
+        const bool ended = pos == utf8.size();
+        size_t i = 0;
+        while (i < chars.size()) {
+            const size_t end = UnitEnd(chars, i);
+            if (!ended && end + 2 > chars.size()) break;
+            AppendUnit(chars, i, end, firstIndex + i, out);
+            i = end;
+        }
+        if (ended) {
+            out.utf8Byte.push_back(static_cast<uint32_t>(utf8.size()));
+            out.utf8Char.push_back(static_cast<uint32_t>(firstIndex + chars.size()));
+            return true;
+        }
+        chars.erase(chars.begin(), chars.begin() + static_cast<std::ptrdiff_t>(i));
+        firstIndex += i;
+    }
 }
 
 }  // namespace morvexa

@@ -37,7 +37,7 @@ void ForEachCode(const std::string& gbk, uint32_t start, uint32_t end, Visit&& v
 class TokenWriter {
 public:
     TokenWriter(std::string_view utf8, const EngineText& text, const CCharset& charset,
-                std::vector<TextToken>& tokens)
+                std::vector<Token>& tokens)
         : utf8_(utf8), text_(text), charset_(charset), tokens_(tokens) {}
 
     // A record's span (record non-null) or a span the engine skipped,
@@ -120,7 +120,7 @@ private:
     }
 
     void Emit(uint32_t start, uint32_t end, std::string tag, TokenKind kind) {
-        TextToken token;
+        Token token;
         token.byteStart = text_.utf8Byte[start];
         token.byteEnd = text_.utf8Byte[end];
         token.charStart = text_.utf8Char[start];
@@ -134,7 +134,7 @@ private:
     std::string_view utf8_;
     const EngineText& text_;
     const CCharset& charset_;
-    std::vector<TextToken>& tokens_;
+    std::vector<Token>& tokens_;
 };
 
 // True when engine offset `offset` (0 .. size) lies between two characters.
@@ -145,30 +145,50 @@ bool IsCharBoundary(const EngineText& text, uint32_t offset) {
 
 }  // namespace
 
-bool BuildTokens(std::string_view utf8, const EngineText& text, const WordResult* records,
-                 size_t count, const CCharset& charset, std::vector<TextToken>& tokens) {
+TokenBuilder::TokenBuilder(std::string_view utf8, const EngineText& text, const CCharset& charset,
+                           std::vector<Token>& tokens)
+    : utf8_(utf8), text_(text), charset_(charset), tokens_(tokens) {
     tokens.clear();
-    if (text.utf8Byte.size() != text.gbk.size() + 1 || text.utf8Byte.back() != utf8.size()) {
-        return false;
-    }
-    TokenWriter writer(utf8, text, charset, tokens);
-    const auto size = static_cast<uint32_t>(text.gbk.size());
-    uint32_t pos = 0;
+    fits_ = text.utf8Byte.size() == text.gbk.size() + 1 && text.utf8Byte.back() == utf8.size();
+    // Every token holds a character at least: reserved once, the array never
+    // grows (and is copied) on the way; what a text of long words leaves
+    // unused is never touched.
+    if (fits_ && !text.utf8Char.empty()) tokens.reserve(text.utf8Char.back());
+}
+
+bool TokenBuilder::Add(const WordResult* records, size_t count) {
+    if (!fits_) return false;
+    TokenWriter writer(utf8_, text_, charset_, tokens_);
+    const auto size = static_cast<uint32_t>(text_.gbk.size());
     for (size_t i = 0; i < count; ++i) {
         const WordResult& record = records[i];
+        fits_ = false;
         if (record.start < 0 || record.length <= 0) return false;
         const auto start = static_cast<uint32_t>(record.start);
-        if (start < pos || start > size || static_cast<uint32_t>(record.length) > size - start) {
+        if (start < pos_ || start > size || static_cast<uint32_t>(record.length) > size - start) {
             return false;
         }
         const uint32_t end = start + static_cast<uint32_t>(record.length);
-        if (!IsCharBoundary(text, start) || !IsCharBoundary(text, end)) return false;
-        writer.Span(pos, start, nullptr);
+        if (!IsCharBoundary(text_, start) || !IsCharBoundary(text_, end)) return false;
+        fits_ = true;
+        writer.Span(pos_, start, nullptr);
         writer.Span(start, end, &record);
-        pos = end;
+        pos_ = end;
     }
-    writer.Span(pos, size, nullptr);
     return true;
+}
+
+bool TokenBuilder::Finish() {
+    if (!fits_) return false;
+    TokenWriter(utf8_, text_, charset_, tokens_).Span(pos_, static_cast<uint32_t>(text_.gbk.size()), nullptr);
+    pos_ = static_cast<uint32_t>(text_.gbk.size());
+    return true;
+}
+
+bool BuildTokens(std::string_view utf8, const EngineText& text, const WordResult* records,
+                 size_t count, const CCharset& charset, std::vector<Token>& tokens) {
+    TokenBuilder builder(utf8, text, charset, tokens);
+    return builder.Add(records, count) && builder.Finish();
 }
 
 }  // namespace morvexa

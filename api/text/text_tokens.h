@@ -12,7 +12,7 @@
 
 #include "api/text/engine_text.h"
 #include "morvexa.h"    // WordResult
-#include "morvexa.hpp"  // TokenKind, kSymbolTag
+#include "morvexa.hpp"  // Token, TokenKind, kSymbolTag
 
 namespace morvexa {
 
@@ -42,25 +42,36 @@ class CCharset;
 // the white space it keeps "wsp" in the fine tag set.
 constexpr const char* kSkippedWhitespaceTag = "wsp";
 
-struct TextToken {
-    std::string text;  // the original UTF-8 bytes
-    std::string tag;
-    TokenKind kind = TokenKind::kUnknown;
-    uint32_t charStart = 0;  // code points, end exclusive
-    uint32_t charEnd = 0;
-    uint32_t byteStart = 0;  // bytes of the original UTF-8 text, end exclusive
-    uint32_t byteEnd = 0;
-};
-
 // Builds the tokens of `utf8` (the text `text` was made from) from the
-// records of one analysis of text.gbk, into `tokens` (cleared first). A
+// records of one analysis of text.gbk, into `tokens` (cleared first; they are
+// the analyser's result as they are, so no second array of them is made). A
 // record covering stand-ins together with other characters is split so that
 // each stand-in is a Symbol token of its own; its other parts keep the
 // record's tag. Returns false, leaving `tokens` unspecified, when the records
 // do not fit the text: out of order, overlapping, outside the text or
 // starting or ending inside a character.
 bool BuildTokens(std::string_view utf8, const EngineText& text, const WordResult* records,
-                 size_t count, const CCharset& charset, std::vector<TextToken>& tokens);
+                 size_t count, const CCharset& charset, std::vector<Token>& tokens);
+
+// BuildTokens a piece of the records at a time, for the records of a long
+// text analysed piece by piece: Add takes the next records (in text order),
+// Finish the text after the last of them. Each returns false, leaving the
+// tokens unspecified, once the records do not fit the text.
+class TokenBuilder {
+public:
+    TokenBuilder(std::string_view utf8, const EngineText& text, const CCharset& charset,
+                 std::vector<Token>& tokens);
+    bool Add(const WordResult* records, size_t count);
+    bool Finish();
+
+private:
+    std::string_view utf8_;
+    const EngineText& text_;
+    const CCharset& charset_;
+    std::vector<Token>& tokens_;
+    uint32_t pos_ = 0;  // engine offset up to which tokens are built
+    bool fits_ = true;
+};
 
 }  // namespace morvexa
 

@@ -81,18 +81,15 @@ char32_t CodePointOf(const unsigned char* p, uint32_t length) {
 
 }  // namespace
 
-bool DecodeUtf8(std::string_view text, InvalidUtf8 policy, std::vector<Utf8Char>& chars,
-                Utf8Error& error) {
-    chars.clear();
+bool DecodeUtf8Some(std::string_view text, size_t& pos, size_t maxChars, InvalidUtf8 policy,
+                    std::vector<Utf8Char>& chars, Utf8Error& error) {
     if (text.size() >= std::numeric_limits<uint32_t>::max()) {
         error.byteOffset = 0;
         error.reason = "text of 4 GiB or more";
         return false;
     }
-    chars.reserve(text.size());
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    size_t pos = 0;
-    while (pos < text.size()) {
+    for (size_t decoded = 0; decoded < maxChars && pos < text.size(); ++decoded) {
         const SequenceCheck check = Check(bytes + pos, text.size() - pos);
         Utf8Char ch;
         ch.byteStart = static_cast<uint32_t>(pos);
@@ -111,6 +108,14 @@ bool DecodeUtf8(std::string_view text, InvalidUtf8 policy, std::vector<Utf8Char>
         pos += ch.byteLength;
     }
     return true;
+}
+
+bool DecodeUtf8(std::string_view text, InvalidUtf8 policy, std::vector<Utf8Char>& chars,
+                Utf8Error& error) {
+    chars.clear();
+    if (text.size() < std::numeric_limits<uint32_t>::max()) chars.reserve(text.size());
+    size_t pos = 0;
+    return DecodeUtf8Some(text, pos, text.size(), policy, chars, error);
 }
 
 void AppendUtf8(char32_t cp, std::string& out) {

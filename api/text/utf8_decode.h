@@ -41,6 +41,13 @@ struct Utf8Error {
 bool DecodeUtf8(std::string_view text, InvalidUtf8 policy, std::vector<Utf8Char>& chars,
                 Utf8Error& error);
 
+// Decodes as DecodeUtf8 does, but at most `maxChars` characters from byte
+// `pos` on, appending them to `chars` and moving `pos` past them: a long
+// text can be decoded a window at a time. Characters never depend on the
+// bytes after them, so the windows give what one call would.
+bool DecodeUtf8Some(std::string_view text, size_t& pos, size_t maxChars, InvalidUtf8 policy,
+                    std::vector<Utf8Char>& chars, Utf8Error& error);
+
 // Appends the UTF-8 form of `codePoint` (a valid scalar value) to `out`.
 void AppendUtf8(char32_t codePoint, std::string& out);
 

@@ -44,6 +44,40 @@ size_t CodePoints(const std::string& utf8) {
     return n;
 }
 
+// Converts the units' text and checks the engine text, the stand-ins and
+// the alignment unit by unit.
+void ExpectConverted(const std::vector<Unit>& units) {
+    std::string input, expected;
+    for (const Unit& unit : units) {
+        input += unit.utf8;
+        expected += unit.standIn ? kStandIn : GbkOf(unit.utf8);
+    }
+    EngineText text;
+    Utf8Error error;
+    ASSERT_TRUE(ToEngineText(input, InvalidUtf8::kError, text, error)) << error.reason;
+    EXPECT_EQ(text.gbk, expected);
+    ASSERT_EQ(text.utf8Byte.size(), text.gbk.size() + 1);
+    ASSERT_EQ(text.utf8Char.size(), text.gbk.size() + 1);
+
+    uint32_t engine = 0, byte = 0, chars = 0;
+    std::vector<uint32_t> standIns;
+    for (const Unit& unit : units) {
+        const uint32_t width = unit.standIn ? 2 : static_cast<uint32_t>(GbkOf(unit.utf8).size());
+        if (unit.standIn) standIns.push_back(engine);
+        EXPECT_EQ(text.IsStandIn(engine), unit.standIn) << unit.utf8;
+        for (uint32_t k = 0; k < width; ++k) {
+            EXPECT_EQ(text.utf8Byte[engine + k], byte) << unit.utf8;
+            EXPECT_EQ(text.utf8Char[engine + k], chars) << unit.utf8;
+        }
+        engine += width;
+        byte += static_cast<uint32_t>(unit.utf8.size());
+        chars += static_cast<uint32_t>(CodePoints(unit.utf8));
+    }
+    EXPECT_EQ(text.utf8Byte.back(), byte);
+    EXPECT_EQ(text.utf8Char.back(), chars);
+    EXPECT_EQ(text.standIns, standIns);
+}
+
 TEST(EngineTextTest, SequencesGbkLacksBecomeOneStandInEach) {
     const Case cases[] = {
         {"euro in a price", {{"价", 0}, {"格", 0}, {"1", 0}, {"0", 0}, {"€", 1}, {"，", 0}}},
@@ -67,35 +101,24 @@ TEST(EngineTextTest, SequencesGbkLacksBecomeOneStandInEach) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string input, expected;
-        for (const Unit& unit : c.units) {
-            input += unit.utf8;
-            expected += unit.standIn ? kStandIn : GbkOf(unit.utf8);
-        }
-        EngineText text;
-        Utf8Error error;
-        ASSERT_TRUE(ToEngineText(input, InvalidUtf8::kError, text, error)) << error.reason;
-        EXPECT_EQ(text.gbk, expected);
-        ASSERT_EQ(text.utf8Byte.size(), text.gbk.size() + 1);
-        ASSERT_EQ(text.utf8Char.size(), text.gbk.size() + 1);
+        ExpectConverted(c.units);
+    }
+}
 
-        uint32_t engine = 0, byte = 0, chars = 0;
-        std::vector<uint32_t> standIns;
-        for (const Unit& unit : c.units) {
-            const uint32_t width = unit.standIn ? 2 : static_cast<uint32_t>(GbkOf(unit.utf8).size());
-            if (unit.standIn) standIns.push_back(engine);
-            EXPECT_EQ(text.IsStandIn(engine), unit.standIn) << unit.utf8;
-            for (uint32_t k = 0; k < width; ++k) {
-                EXPECT_EQ(text.utf8Byte[engine + k], byte) << unit.utf8;
-                EXPECT_EQ(text.utf8Char[engine + k], chars) << unit.utf8;
-            }
-            engine += width;
-            byte += static_cast<uint32_t>(unit.utf8.size());
-            chars += static_cast<uint32_t>(CodePoints(unit.utf8));
-        }
-        EXPECT_EQ(text.utf8Byte.back(), byte);
-        EXPECT_EQ(text.utf8Char.back(), chars);
-        EXPECT_EQ(text.standIns, standIns);
+// A long text is decoded a few thousand characters at a time; a sequence
+// that reads as one symbol stays one unit wherever a window ends inside it.
+TEST(EngineTextTest, UnitsAcrossDecodingWindowsStayWhole) {
+    const std::vector<Unit> sequences = {
+        {"👨\u200D👩\u200D👧", 1}, {"中", 0}, {"🏴\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F", 1},
+        {"🇨🇳", 1}, {"1️⃣", 1}, {"国", 0}, {"😀", 1}, {"\u200D", 1}};
+    // The first window holds 4096 characters (api/text/engine_text.cpp); with
+    // 4070 to 4096 characters before the 21 of the sequences, it ends at
+    // every place inside them.
+    for (size_t before = 4070; before <= 4096; ++before) {
+        SCOPED_TRACE(before);
+        std::vector<Unit> units(before, Unit{"a", 0});
+        units.insert(units.end(), sequences.begin(), sequences.end());
+        ExpectConverted(units);
     }
 }
 

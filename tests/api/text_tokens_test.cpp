@@ -27,9 +27,9 @@ WordResult Record(int32_t start, int32_t length, const char* tag, int32_t wordId
 }
 
 // "word/tag/kind " for every token.
-std::string Spell(const std::vector<TextToken>& tokens) {
+std::string Spell(const std::vector<Token>& tokens) {
     std::string out;
-    for (const TextToken& t : tokens) out += t.text + "/" + t.tag + "/" + TokenKindName(t.kind) + " ";
+    for (const Token& t : tokens) out += t.text + "/" + t.tag + "/" + TokenKindName(t.kind) + " ";
     return out;
 }
 
@@ -60,14 +60,14 @@ TEST(TextTokensTest, StandInsAreSplitOutAndSkippedLineBreaksComeBack) {
     // last stand-in also skipped.
     const WordResult records[] = {Record(0, 6, "n", 17), Record(8, 3, "m"),
                                   Record(11, 2, "wd", 16), Record(13, 2, "a", 99, 1)};
-    std::vector<TextToken> tokens;
+    std::vector<Token> tokens;
     ASSERT_TRUE(BuildTokens(input, text, records, 4, FixtureCharset(), tokens));
     EXPECT_EQ(Spell(tokens),
               "我/n/unknown 😀/x/symbol 们/n/unknown \r\n/wsp/whitespace 三1/m/number "
               "，/wd/punctuation 好/a/user 😀/x/symbol ");
 
     std::string joined;
-    for (const TextToken& t : tokens) {
+    for (const Token& t : tokens) {
         EXPECT_EQ(input.substr(t.byteStart, t.byteEnd - t.byteStart), t.text);
         joined += t.text;
     }
@@ -77,6 +77,41 @@ TEST(TextTokensTest, StandInsAreSplitOutAndSkippedLineBreaksComeBack) {
     EXPECT_EQ(tokens[2].charEnd, 3u);
     EXPECT_EQ(tokens[2].byteStart, 7u);
     EXPECT_EQ(tokens[2].byteEnd, 10u);
+}
+
+TEST(TextTokensTest, RecordsAddedInPiecesGiveTheTokensOfAllAtOnce) {
+    const std::string input = "我😀们\r\n三1，好😀";
+    const EngineText text = Convert(input);
+    const CCharset charset = FixtureCharset();  // the builder refers to it
+    const WordResult records[] = {Record(0, 6, "n", 17), Record(8, 3, "m"),
+                                  Record(11, 2, "wd", 16), Record(13, 2, "a", 99, 1)};
+    std::vector<Token> whole;
+    ASSERT_TRUE(BuildTokens(input, text, records, 4, charset, whole));
+    // Pieces of records: empty ones, one before the skipped line break, the
+    // last record alone.
+    const std::vector<std::vector<size_t>> splits = {{0, 1, 4}, {1, 1, 3, 4}, {4}, {0, 0, 2, 2, 4}};
+    for (const auto& ends : splits) {
+        std::vector<Token> pieces;
+        TokenBuilder builder(input, text, charset, pieces);
+        size_t begin = 0;
+        for (size_t end : ends) {
+            ASSERT_TRUE(builder.Add(records + begin, end - begin));
+            begin = end;
+        }
+        ASSERT_TRUE(builder.Finish());
+        EXPECT_EQ(Spell(pieces), Spell(whole));
+        ASSERT_EQ(pieces.size(), whole.size());
+        for (size_t i = 0; i < whole.size(); ++i) {
+            EXPECT_EQ(pieces[i].byteStart, whole[i].byteStart);
+            EXPECT_EQ(pieces[i].charEnd, whole[i].charEnd);
+        }
+    }
+    // A piece whose records go back before the previous piece's end is refused.
+    std::vector<Token> tokens;
+    TokenBuilder builder(input, text, charset, tokens);
+    ASSERT_TRUE(builder.Add(records + 1, 1));
+    EXPECT_FALSE(builder.Add(records, 1));
+    EXPECT_FALSE(builder.Finish());
 }
 
 TEST(TextTokensTest, KindsFollowRecordFieldsAndCharacterClasses) {
@@ -96,10 +131,10 @@ TEST(TextTokensTest, KindsFollowRecordFieldsAndCharacterClasses) {
         {Record(3, 4, "nz"), "十分/nz/unknown "},
     };
     for (const Case& c : cases) {
-        std::vector<TextToken> tokens;
+        std::vector<Token> tokens;
         ASSERT_TRUE(BuildTokens(input, text, &c.record, 1, charset, tokens));
         std::string recordTokens;
-        for (const TextToken& t : tokens) {
+        for (const Token& t : tokens) {
             if (t.byteStart == text.utf8Byte[static_cast<size_t>(c.record.start)]) {
                 recordTokens = Spell({t});
             }
@@ -122,7 +157,7 @@ TEST(TextTokensTest, RecordsThatDoNotFitTheTextAreRefused) {
         {Record(0, 0, "n")},
     };
     for (const auto& records : cases) {
-        std::vector<TextToken> tokens;
+        std::vector<Token> tokens;
         EXPECT_FALSE(BuildTokens(input, text, records.data(), records.size(), charset, tokens))
             << records[0].start << "+" << records[0].length;
     }
@@ -137,13 +172,13 @@ protected:
     }
     static void TearDownTestSuite() { MORVEXA_Exit(); }
 
-    static std::vector<TextToken> Analyse(const std::string& input) {
+    static std::vector<Token> Analyse(const std::string& input) {
         EngineText text;
         Utf8Error error;
         EXPECT_TRUE(ToEngineText(input, InvalidUtf8::kReplace, text, error));
         int count = 0;
         const WordResult* records = MORVEXA_ParagraphProcessA(text.gbk.c_str(), &count);
-        std::vector<TextToken> tokens;
+        std::vector<Token> tokens;
         EXPECT_TRUE(BuildTokens(input, text, records, static_cast<size_t>(count), charset, tokens));
         return tokens;
     }
@@ -172,10 +207,10 @@ TEST_F(ShippedModelTokensTest, EveryCharacterComesBackInPlace) {
     };
     for (const std::string& input : texts) {
         SCOPED_TRACE(input);
-        const std::vector<TextToken> tokens = Analyse(input);
+        const std::vector<Token> tokens = Analyse(input);
         std::string joined;
         uint32_t byte = 0, chars = 0;
-        for (const TextToken& t : tokens) {
+        for (const Token& t : tokens) {
             EXPECT_EQ(t.byteStart, byte);
             EXPECT_EQ(t.charStart, chars);
             EXPECT_LT(t.byteStart, t.byteEnd);

@@ -258,6 +258,55 @@ TEST_F(EngineTest, BuffersOfAnUnusuallyLargeTextAreGivenBack) {
     EXPECT_EQ(std::string(morvexa::State().lastText.get()), sentence);
 }
 
+// The records of a text analysed a piece at a time (whole sentences per
+// piece) are those of one analysis of the whole text, wherever the pieces
+// end: after a sentence end, inside a sentence cut at the length limit,
+// before line breaks and numbers.
+TEST_F(EngineTest, RecordsAnalysedInPiecesAreThoseOfTheWholeText) {
+    Init();
+    const std::string period = "\xA1\xA3";  // 。
+    const std::string text = sentence + period + Repeat(sentence + kWordDe, 2000) + "\r\n12345" +
+                             sentence + period + period + "abc " + sentence;
+    const std::vector<WordResult> whole = Records(text);
+    ASSERT_GT(whole.size(), 1000u);
+    morvexa::CMainSystem& engine = *morvexa::State().mainEngine;
+    for (size_t minBytes : {size_t{1}, size_t{700}, size_t{10239}, size_t{25000}, text.size()}) {
+        SCOPED_TRACE(minBytes);
+        std::vector<WordResult> pieces;
+        size_t calls = 0;
+        for (const char* from = text.c_str(); from != nullptr && *from != '\0'; ++calls) {
+            from = engine.AnalyseRecordsFrom(text.c_str(), from, minBytes);
+            pieces.insert(pieces.end(), engine.Records(), engine.Records() + engine.RecordCount());
+        }
+        EXPECT_EQ(calls > 1, minBytes < text.size());
+        ASSERT_EQ(pieces.size(), whole.size());
+        for (size_t i = 0; i < whole.size(); ++i) {
+            ASSERT_EQ(std::memcmp(&pieces[i], &whole[i], sizeof(WordResult)), 0)
+                << i << ": " << pieces[i].start << " " << whole[i].start;
+        }
+    }
+}
+
+// A result buffer grows by half its capacity, so it never reserves more than
+// half as much again as its result needs. The sizes are chosen where growth
+// by doubling would reserve more: the tagged result of the first text is
+// 4827578 bytes (grown from 1 MiB, steps of 1.5 end at 5308416 bytes,
+// doubling at 8388608), the second text gives 658337 records (grown from
+// 32768, steps of 1.5 end at 839808, doubling at 1048576).
+TEST_F(EngineTest, ResultBuffersReserveAtMostHalfAgainWhatTheyHold) {
+    Init();
+    const morvexa::CMainSystem& engine = *morvexa::State().mainEngine;
+    const std::string piece = sentence + kWordDe;
+    const std::string forString = Repeat(piece, 2200 * 1024 / piece.size());
+    const size_t resultBytes = std::strlen(MORVEXA_ParagraphProcess(forString.c_str(), 1)) + 1;
+    EXPECT_GT(resultBytes, size_t{4} << 20);
+    EXPECT_LE(engine.ResultCapacity(), resultBytes + resultBytes / 2) << resultBytes;
+
+    const size_t recordCount = Records(Repeat(piece, 1800 * 1024 / piece.size())).size();
+    EXPECT_GT(recordCount, size_t{1} << 19);
+    EXPECT_LE(engine.RecordCapacity(), recordCount + recordCount / 2) << recordCount;
+}
+
 // Roles 1 and 2 on the first two words make the automaton join them into a
 // name carrying the "nr" code; names are recognised whether or not tags are
 // wanted, and the part-of-speech pass moves that code into the tag.
