@@ -200,7 +200,7 @@ TEST(ShippedDataTest, EveryTagAndRoleCodeIsInRange) {
     ASSERT_TRUE(fsa.Load(Data("nr.fsa").c_str()));
     EXPECT_EQ(fsa.SymbolCount(), roles.TagCount());
     // A joined word is a person, place or organisation name, or an unknown
-    // noun (n) or verb (v).
+    // or derived noun (n) or verb (v).
     for (int32_t s = 0; s < fsa.StateCount(); ++s) {
         if (fsa.IsAccepting(s)) {
             const int tag = fsa.OutputTag(s);
