@@ -184,8 +184,11 @@ enum Role : uint8_t {
     kRoleUnknownVerb = 20,     // first or inner character of an unknown verb
     kRoleUnknownVerbEnd = 21,  // last character of an unknown verb
     kRoleOther = 22,           // any other word; the role tagger's default
+    kRoleDerivedBody = 23,     // a word before a word-forming suffix (生产 of 生产率)
+    kRoleDerivedNounSuffix = 24,  // a suffix that forms nouns (率 of 生产率)
+    kRoleDerivedVerbSuffix = 25,  // a suffix that forms verbs (化 of 电气化)
 };
-constexpr int kRoleCount = 23;
+constexpr int kRoleCount = 26;
 
 }  // namespace morvexa
 

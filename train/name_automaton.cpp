@@ -65,6 +65,9 @@ bool BuildNameAutomaton(CFSA* fsa, std::string* error) {
     b.AddAcceptingState("unknown noun word", kTagDefault);
     b.AddState("unknown verb");
     b.AddAcceptingState("unknown verb word", kTagVerb);
+    b.AddState("derived body");
+    b.AddAcceptingState("derived noun", kTagDefault);
+    b.AddAcceptingState("derived verb", kTagVerb);
 
     b.AddTransition("start", kRoleGiven1, "given name");
     b.AddTransition("given name", kRoleGiven2, "person name");
@@ -92,6 +95,11 @@ bool BuildNameAutomaton(CFSA* fsa, std::string* error) {
     b.AddTransition("start", kRoleUnknownVerb, "unknown verb");
     b.AddTransition("unknown verb", kRoleUnknownVerb, "unknown verb");
     b.AddTransition("unknown verb", kRoleUnknownVerbEnd, "unknown verb word");
+
+    b.AddTransition("start", kRoleDerivedBody, "derived body");
+    b.AddTransition("derived body", kRoleDerivedBody, "derived body");
+    b.AddTransition("derived body", kRoleDerivedNounSuffix, "derived noun");
+    b.AddTransition("derived body", kRoleDerivedVerbSuffix, "derived verb");
     return b.Build(fsa, error);
 }
 

@@ -49,7 +49,8 @@ private:
 // (any number) and a suffix form one word tagged ns, a transliterated place
 // name one tagged ns, organisation-name body words and a suffix one tagged
 // nt; the characters of an unknown noun or verb (first and inner ones, last)
-// one word tagged n or v.
+// one word tagged n or v; body words and a word-forming suffix one word
+// tagged with the suffix's part, n or v.
 bool BuildNameAutomaton(CFSA* fsa, std::string* error);
 
 }  // namespace morvexa

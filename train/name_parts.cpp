@@ -34,6 +34,54 @@ constexpr int64_t kUnknownAlonePercent = 5;
 const char* const kUnknownNounTags[] = {"n", "nz", "j"};
 const char* const kUnknownVerbTags[] = {"v", "vn"};
 
+// Derived words: a character is a word-forming suffix when it ends at least
+// kDerivedMinTypes distinct corpus words of two or three characters whose
+// rest is a corpus word, at least kDerivedMinSharePercent per cent of them
+// nouns (majority tag n) or verbs (v, vn), and it stands alone in at most
+// kDerivedAlonePercent per cent of its occurrences (a suffix that is often
+// a word of its own, 人 出, joined words the corpus writes apart). A
+// three-character corpus word that occurs at most kUnknownMaxFrequency
+// times, ends in such a suffix and is tagged its part (生产率/n) counts in
+// the role view as its body and its suffix, as the dictionary would split an
+// unknown one. Lower thresholds (20 words, any frequency) or suffixes that
+// stand alone more often cost PKU IV recall (data/EXPERIMENTS.md).
+constexpr int64_t kDerivedMinTypes = 50;
+constexpr int64_t kDerivedMinSharePercent = 60;
+constexpr int64_t kDerivedAlonePercent = 10;
+constexpr size_t kDerivedCharacters = 3;
+
+// The majority tag of a counted short word ("" when none).
+std::string MajorityTag(const std::map<std::string, int64_t>& tags) {
+    std::string best;
+    int64_t count = 0;
+    for (const auto& t : tags) {
+        if (t.second > count) {
+            best = t.first;
+            count = t.second;
+        }
+    }
+    return best;
+}
+
+NamePart DerivedPartOfTag(const std::string& tag) {
+    if (tag == "n") return NamePart::kDerivedNoun;
+    if (tag == "v" || tag == "vn") return NamePart::kDerivedVerb;
+    return NamePart::kNone;
+}
+
+// kDerivedNoun, kDerivedVerb or kNone for a corpus word.
+NamePart DerivedWordPart(const CorpusWord& word, const WordStatistics& stats) {
+    const std::string& w = word.text;
+    if (w.size() != 2 * kDerivedCharacters || !IsChineseCharacters(w)) return NamePart::kNone;
+    const auto suffix = stats.derivedSuffixes.find(w.substr(w.size() - 2));
+    if (suffix == stats.derivedSuffixes.end()) return NamePart::kNone;
+    const auto found = stats.words.find(w);
+    if (found == stats.words.end() || found->second > kUnknownMaxFrequency) {
+        return NamePart::kNone;
+    }
+    return DerivedPartOfTag(word.tag) == suffix->second ? suffix->second : NamePart::kNone;
+}
+
 // True for a word of two or more characters ending in one of `suffixes`.
 template <size_t N>
 bool EndsInSuffix(const std::string& word, const char* const (&suffixes)[N]) {
@@ -81,11 +129,42 @@ bool IsChineseCharacters(const std::string& word) {
     return true;
 }
 
-void CountWord(const std::string& word, WordStatistics* stats) {
+void CountWord(const CorpusWord& w, WordStatistics* stats) {
+    const std::string& word = w.text;
     stats->words[word] += 1;
     if (!IsChineseCharacters(word)) return;
+    if (word.size() == 4 || word.size() == 6) stats->shortWordTags[word][w.tag] += 1;
     for (size_t b = 0; b < word.size(); b += 2) stats->characters[word.substr(b, 2)] += 1;
     if (word.size() == 2) stats->alone[word] += 1;
+}
+
+void FindDerivedSuffixes(WordStatistics* stats) {
+    stats->derivedSuffixes.clear();
+    // Per suffix character: distinct words, and those of each part.
+    std::map<std::string, std::map<NamePart, int64_t>> types;
+    for (const auto& w : stats->shortWordTags) {
+        const std::string body = w.first.substr(0, w.first.size() - 2);
+        if (stats->words.count(body) == 0) continue;
+        auto& t = types[w.first.substr(w.first.size() - 2)];
+        t[NamePart::kNone] += 1;
+        const NamePart part = DerivedPartOfTag(MajorityTag(w.second));
+        if (part != NamePart::kNone) t[part] += 1;
+    }
+    for (const auto& t : types) {
+        const int64_t all = t.second.at(NamePart::kNone);
+        if (all < kDerivedMinTypes) continue;
+        const auto alone = stats->alone.find(t.first);
+        if (alone != stats->alone.end() &&
+            alone->second * 100 > kDerivedAlonePercent * stats->characters.at(t.first)) {
+            continue;
+        }
+        for (const NamePart part : {NamePart::kDerivedNoun, NamePart::kDerivedVerb}) {
+            const auto n = t.second.find(part);
+            if (n != t.second.end() && n->second * 100 >= kDerivedMinSharePercent * all) {
+                stats->derivedSuffixes[t.first] = part;
+            }
+        }
+    }
 }
 
 GoldView MakeGoldView(const CorpusParagraph& p, size_t length,
@@ -143,6 +222,9 @@ GoldView MakeGoldView(const CorpusParagraph& p, size_t length,
     }
     for (size_t i = 0; stats != nullptr && i < p.words.size(); ++i) {
         if (g.names[i] == NamePart::kNone) g.names[i] = UnknownWordPart(p.words[i], *stats);
+    }
+    for (size_t i = 0; stats != nullptr && i < p.words.size(); ++i) {
+        if (g.names[i] == NamePart::kNone) g.names[i] = DerivedWordPart(p.words[i], *stats);
     }
     return g;
 }

@@ -5,6 +5,7 @@
 #define MORVEXA_TRAIN_NAME_PARTS_H
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -20,7 +21,7 @@ namespace morvexa {
 // or verb whose characters are bound stands for an unknown word.
 enum class NamePart {
     kNone, kSurname, kGivenOne, kGivenTwo, kForeign, kPlace, kForeignPlace, kOrganisation,
-    kUnknownNoun, kUnknownVerb
+    kUnknownNoun, kUnknownVerb, kDerivedNoun, kDerivedVerb
 };
 
 // How often each corpus word occurs, and each Chinese character in corpus
@@ -29,9 +30,18 @@ struct WordStatistics {
     std::unordered_map<std::string, int64_t> words;
     std::unordered_map<std::string, int64_t> characters;  // occurrences inside Chinese words
     std::unordered_map<std::string, int64_t> alone;       // occurrences as a one-character word
+    // Tags of each word of two or three Chinese characters, with counts.
+    std::unordered_map<std::string, std::map<std::string, int64_t>> shortWordTags;
+    // Word-forming suffixes (FindDerivedSuffixes): kDerivedNoun or kDerivedVerb.
+    std::unordered_map<std::string, NamePart> derivedSuffixes;
 };
 
-void CountWord(const std::string& word, WordStatistics* stats);
+void CountWord(const CorpusWord& word, WordStatistics* stats);
+
+// Fills stats->derivedSuffixes from the counted words: the characters that
+// end many distinct corpus words made of a corpus word and that character,
+// with the part (noun or verb) most of those words take.
+void FindDerivedSuffixes(WordStatistics* stats);
 
 // True for whole two-byte characters whose lead bytes are all Chinese (0xB0 up).
 bool IsChineseCharacters(const std::string& word);

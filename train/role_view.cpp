@@ -80,6 +80,12 @@ RoleSequence SentenceRoles(const std::vector<Unit>& units, const CorpusParagraph
             AddCharacterRoles(dict, *word, kRoleUnknownVerb, kRoleUnknownVerb, kRoleUnknownVerbEnd,
                               &roles);
             ++tally->unknownWords;
+        } else if (part == NamePart::kDerivedNoun || part == NamePart::kDerivedVerb) {
+            AddBodyAndSuffixRoles(dict, *word, kRoleDerivedBody,
+                                  part == NamePart::kDerivedNoun ? kRoleDerivedNounSuffix
+                                                                 : kRoleDerivedVerbSuffix,
+                                  &roles);
+            ++tally->derivedWords;
         } else if (part == NamePart::kGivenOne) {
             roles.push_back({u.id, kRoleGivenWhole});
         } else if (part == NamePart::kSurname) {

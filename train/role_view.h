@@ -28,6 +28,7 @@ struct NameTally {
     int64_t placeNames = 0;         // place names with a suffix
     int64_t organisationNames = 0;  // organisation names with a suffix
     int64_t unknownWords = 0;       // rare nouns and verbs
+    int64_t derivedWords = 0;       // words of a body and a word-forming suffix
 };
 
 // The role view of one sentence's units (sentence begin and end included)

@@ -130,6 +130,7 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
     summary->placeNames = tally.names.placeNames;
     summary->organisationNames = tally.names.organisationNames;
     summary->unknownWords = tally.names.unknownWords;
+    summary->derivedWords = tally.names.derivedWords;
     summary->articles = documents.documents;
     summary->supplementaryWords =
         static_cast<int32_t>(vocabulary.supplementary.size() + vocabulary.listWords.size());

@@ -30,6 +30,7 @@ struct TrainSummary {
     int64_t placeNames = 0;      // place names with a suffix seen by the role model
     int64_t organisationNames = 0;  // organisation names with a suffix seen by the role model
     int64_t unknownWords = 0;    // rare nouns and verbs seen by the role model as unknown words
+    int64_t derivedWords = 0;    // words of a body and a word-forming suffix seen by the role model
     int32_t supplementaryWords = 0; // words added from the supplementary lexicon and vocabulary
     int32_t foldedCharacters = 0;   // Traditional characters of the folding table
     int32_t articles = 0;           // documents of the document frequencies (CoreDict.idf)

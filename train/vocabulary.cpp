@@ -74,7 +74,7 @@ Vocabulary CollectVocabulary(const std::vector<const CorpusParagraph*>& paragrap
     std::set<std::string> vocabulary;
     CPreProcess pre(charset, *boot.dict, boot.ids);
     for (const CorpusParagraph* p : paragraphs) {
-        for (const CorpusWord& w : p->words) CountWord(w.text, &v.statistics);
+        for (const CorpusWord& w : p->words) CountWord(w, &v.statistics);
         const std::string text = ParagraphText(*p);
         const GoldView g = MakeGoldView(*p, text.size());
         for (const auto& atoms : AtomizeParagraph(pre, text)) {
@@ -117,6 +117,7 @@ Vocabulary CollectVocabulary(const std::vector<const CorpusParagraph*>& paragrap
     for (const std::string& w : vocabulary) {
         if (fixed.count(w) == 0) v.words.push_back(w);
     }
+    FindDerivedSuffixes(&v.statistics);
     return v;
 }
 

@@ -200,7 +200,7 @@ TEST(ShippedDataTest, EveryTagAndRoleCodeIsInRange) {
     ASSERT_TRUE(fsa.Load(Data("nr.fsa").c_str()));
     EXPECT_EQ(fsa.SymbolCount(), roles.TagCount());
     // A joined word is a person, place or organisation name, or an unknown
-    // noun (n) or verb (v).
+    // or derived noun (n) or verb (v).
     for (int32_t s = 0; s < fsa.StateCount(); ++s) {
         if (fsa.IsAccepting(s)) {
             const int tag = fsa.OutputTag(s);
@@ -431,6 +431,9 @@ TEST_F(ShippedModelTest, ModernWordsNumbersAndNamesKeepTheirBounds) {
         {"他终于看清楚了黑板上的字。", " 看/v 清楚/"},
         {"孩子们在河边捡垃圾。", " 捡/v 垃圾/n "},
         {"胡斌今天来上班。", "胡/nr 斌/nr "},
+        // A word and a word-forming suffix the corpus shows with many words.
+        {"他是一名长跑者。", " 长跑者/n "},
+        {"这次活动的参与性很强。", " 参与性/n "},
         // A new place name takes the class of the many words of its suffix.
         {"周末我们去义乌市看朋友。", " 义乌市/ns "},
         // A magnitude starts the unit word the corpus writes apart.

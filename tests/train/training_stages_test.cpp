@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "api/config.h"
@@ -125,6 +126,9 @@ TEST(NameAutomatonTest, JoinsEveryKindOfNameWithItsTag) {
         {{kRoleOrgBody, kRoleOrgSuffix}, kTagOrganisation},
         {{kRoleUnknownNoun, kRoleUnknownNounEnd}, kTagDefault},
         {{kRoleUnknownVerb, kRoleUnknownVerb, kRoleUnknownVerbEnd}, kTagVerb},
+        {{kRoleDerivedBody, kRoleDerivedNounSuffix}, kTagDefault},
+        {{kRoleDerivedBody, kRoleDerivedBody, kRoleDerivedVerbSuffix}, kTagVerb},
+        {{kRoleDerivedNounSuffix}, -1},
         {{kRoleGiven1, kRoleForeignEnd}, -1},
         {{kRoleSurname, kRoleGiven1}, -1},
     };
@@ -207,6 +211,55 @@ TEST_F(StageTest, RoleViewSplitsGivenNamesAndMarksTheirNeighbours) {
     EXPECT_EQ(counts[Id("泽")].at(kRoleGiven1), 1);
     EXPECT_EQ(transitions[kRoleGiven1 * kRoleCount + kRoleGiven2], 1);
     EXPECT_EQ(transitions[kRolePlaceBody * kRoleCount + kRolePlaceBody], 1);
+}
+
+// Word-forming suffixes are learned from the number of distinct words a
+// character forms after a corpus word; a rare word of such a suffix and its
+// part is counted as body and suffix.
+TEST(DerivedWordTest, SuffixesNeedManyWordsOfOnePartAndABoundCharacter) {
+    WordStatistics stats;
+    const auto count = [&stats](const std::string& text, const char* tag) {
+        CorpusWord w;
+        w.text = text;
+        w.tag = tag;
+        CountWord(w, &stats);
+    };
+    // Two-character bodies of distinct GBK characters, each a corpus word.
+    const auto body = [](int i) {
+        return std::string{static_cast<char>(0xB0), static_cast<char>(0xA1 + i),
+                           static_cast<char>(0xB1), static_cast<char>(0xA1 + i)};
+    };
+    const std::string rate = Gbk("率"), nature = Gbk("性"), person = Gbk("人"),
+                      ize = Gbk("化");
+    for (int i = 0; i < 50; ++i) {
+        count(body(i), "v");
+        count(body(i) + rate, "n");      // 50 nouns: a noun suffix
+        count(body(i) + person, "n");    // 50 nouns, but 人 stands alone below
+        count(body(i) + ize, i < 40 ? "vn" : "n");  // 40 of 50 verbs: a verb suffix
+        if (i < 49) count(body(i) + nature, "n");   // 49 words: too few
+    }
+    for (int i = 0; i < 30; ++i) count(person, "n");
+    FindDerivedSuffixes(&stats);
+    EXPECT_EQ(stats.derivedSuffixes,
+              (std::unordered_map<std::string, NamePart>{{rate, NamePart::kDerivedNoun},
+                                                         {ize, NamePart::kDerivedVerb}}));
+
+    // 甲乙率 occurs once as a noun, 丙丁率 three times; 甲乙化 is a noun once
+    // and a verb once. 甲 and 丙 stand alone: these are no unknown words of
+    // bound characters.
+    const CorpusParagraph p =
+        Paragraph("19980101-01-001-001/m 甲乙率/n 丙丁率/n 甲乙化/n 甲乙化/v 。/w");
+    for (const CorpusWord& w : p.words) CountWord(w, &stats);
+    count(Gbk("丙丁率"), "n");
+    count(Gbk("丙丁率"), "n");
+    for (int i = 0; i < 10; ++i) {
+        count(Gbk("甲"), "m");
+        count(Gbk("丙"), "m");
+    }
+    const GoldView g = MakeGoldView(p, ParagraphText(p).size(), nullptr, &stats);
+    EXPECT_EQ(g.names, (std::vector<NamePart>{NamePart::kDerivedNoun, NamePart::kNone,
+                                              NamePart::kNone, NamePart::kDerivedVerb,
+                                              NamePart::kNone}));
 }
 
 TEST_F(StageTest, CountingSeesTheEngineSentencesAndPersonNames) {
