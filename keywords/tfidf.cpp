@@ -16,13 +16,13 @@ bool IsOneCharacter(std::string_view gbk) {
 
 }  // namespace
 
-bool IsTfIdfStopWord(const TaggedWord& word) {
+bool IsTfIdfStopWord(const AnalysedWord& word) {
     return word.gbk.empty() || IsOneCharacter(word.gbk) ||
            (word.tag != kNoTag && (IsPunctuationTag(word.tag) || IsFunctionWordTag(word.tag) ||
                                    IsPronounTag(word.tag) || IsNumeralTag(word.tag)));
 }
 
-std::vector<TermWeight> TfIdfWeights(const std::vector<TaggedWord>& words, const CIdfTable& idf) {
+std::vector<TermWeight> TfIdfWeights(const std::vector<AnalysedWord>& words, const CIdfTable& idf) {
     std::unordered_map<std::string_view, size_t> slotOf;  // word -> index in terms
     std::vector<TermWeight> terms;
     std::vector<size_t> counts;

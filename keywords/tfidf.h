@@ -13,7 +13,7 @@ namespace morvexa {
 class CIdfTable;
 
 // One analysed word: its GBK bytes and its tag code (kNoTag when unknown).
-struct TaggedWord {
+struct AnalysedWord {
     std::string_view gbk;
     uint8_t tag;
 };
@@ -27,14 +27,14 @@ struct TermWeight {
 // True for words that are never keywords: punctuation and white space,
 // function words, pronouns and numerals (by tag code), and words of one
 // character (a GBK character or an ASCII byte).
-bool IsTfIdfStopWord(const TaggedWord& word);
+bool IsTfIdfStopWord(const AnalysedWord& word);
 
 // Weights the distinct words of `words` (compared by their bytes; a word's
 // tag is that of its first occurrence) other than stop words:
 // tf = occurrences / number of words that are not stop words, weight =
 // tf x idf.Idf(word). Sorted by weight, heaviest first; equal weights keep
 // the order of first occurrence. Empty when no word counts.
-std::vector<TermWeight> TfIdfWeights(const std::vector<TaggedWord>& words, const CIdfTable& idf);
+std::vector<TermWeight> TfIdfWeights(const std::vector<AnalysedWord>& words, const CIdfTable& idf);
 
 }  // namespace morvexa
 

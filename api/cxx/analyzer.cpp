@@ -230,12 +230,12 @@ struct Analyzer::Impl {
         const int32_t count = engine->RecordCount();
         if (count < 1 || n == 0) return {};
         const WordResult* records = engine->Records();
-        std::vector<TaggedWord> words;
+        std::vector<AnalysedWord> words;
         words.reserve(static_cast<size_t>(count));
         for (int32_t i = 0; i < count; ++i) {
             const WordResult& r = records[i];
             if (!RecordInText(r, text.gbk.size())) continue;
-            words.push_back(TaggedWord{std::string_view(text.gbk).substr(static_cast<size_t>(r.start),
+            words.push_back(AnalysedWord{std::string_view(text.gbk).substr(static_cast<size_t>(r.start),
                                                                          static_cast<size_t>(r.length)),
                                        static_cast<uint8_t>(r.tagIndex)});
         }

@@ -42,7 +42,7 @@ constexpr uint8_t kTagWd = 82;
 TEST(TfIdf, WeighsTermFrequencyTimesIdfWithoutStopWords) {
     const CIdfTable table = MakeTable();
     // Counted: 中国 twice, 上海 once (3 words); everything else is a stop word.
-    const std::vector<TaggedWord> words = {
+    const std::vector<AnalysedWord> words = {
         {kWe, kTagRr},     {kChina, kTagN},    {kOf, kTagUde1},   {kShanghai, kTagPlace},
         {kComma, kTagWd},  {kThirty, kTagNumeral}, {kAnd, kTagCc}, {kBook, kTagN},
         {kChina, kTagN},
@@ -57,7 +57,7 @@ TEST(TfIdf, WeighsTermFrequencyTimesIdfWithoutStopWords) {
 
 TEST(TfIdf, StopWordClasses) {
     const struct {
-        TaggedWord word;
+        AnalysedWord word;
         bool stop;
     } cases[] = {
         {{kChina, kTagN}, false},         {{kChina, kNoTag}, false},  // an unknown user tag counts
@@ -76,7 +76,7 @@ TEST(TfIdf, StopWordClasses) {
 TEST(TfIdf, EqualWeightsKeepFirstOccurrenceAndNothingCountedGivesNothing) {
     const CIdfTable table = MakeTable();
     // Two words the table lacks, once each: both ln 2 / 2.
-    const std::vector<TaggedWord> words = {{"xy", kTagString}, {"ab", kTagString}};
+    const std::vector<AnalysedWord> words = {{"xy", kTagString}, {"ab", kTagString}};
     const std::vector<TermWeight> terms = TfIdfWeights(words, table);
     ASSERT_EQ(terms.size(), 2u);
     EXPECT_EQ(terms[0].first, 0u);
