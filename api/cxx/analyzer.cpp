@@ -166,7 +166,8 @@ struct Analyzer::Impl {
     // while the sink runs.
     void Stream(std::string_view utf8, Mode mode, bool tags, bool oneDictionaryState,
                 const std::function<void(std::vector<Token>&)>& sink) {
-        if (options.invalidUtf8 == InvalidUtf8::kError) {
+        // (A text of one piece is checked as it is converted, before its batch.)
+        if (options.invalidUtf8 == InvalidUtf8::kError && utf8.size() > kStreamPieceBytes) {
             Utf8Error error;
             if (!CheckUtf8(utf8, error)) ThrowTextError(error, 0);
         }
