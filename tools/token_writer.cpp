@@ -37,8 +37,9 @@ void AppendEscaped(std::string_view word, std::string_view escapes, std::string*
 
 constexpr std::string_view kTextEscapes("\\/ \t\r", 5);
 constexpr std::string_view kTsvEscapes("\\\t\r", 3);
-// Bytes of a line's own text written at a time.
-constexpr std::size_t kTextChunkBytes = std::size_t{1} << 16;
+// Bytes of a line's own text written at a time, and of output gathered
+// before a spill.
+constexpr std::size_t kChunkBytes = std::size_t{1} << 16;
 
 void AppendJsonString(std::string_view s, std::string* out) {
     std::string printable;
@@ -177,6 +178,7 @@ void LineTokenWriter::Add(const std::vector<Token>& batch, std::string* out) {
         }
         first_ = false;
         lastCharEnd_ = t.charEnd;
+        if (spill_ && out->size() > kChunkBytes) spill_(out);
     }
 }
 
@@ -255,7 +257,7 @@ void LineTokenWriter::AppendText(std::string_view prefix, bool json, std::string
     const std::string_view text = line_.text;
     std::string printable;
     for (std::size_t from = 0; from < text.size();) {
-        std::size_t to = std::min(text.size(), from + kTextChunkBytes);
+        std::size_t to = std::min(text.size(), from + kChunkBytes);
         while (to < text.size() && (static_cast<unsigned char>(text[to]) & 0xC0) == 0x80) ++to;
         const std::string_view chunk = text.substr(from, to - from);
         if (json) {
@@ -266,7 +268,7 @@ void LineTokenWriter::AppendText(std::string_view prefix, bool json, std::string
             AppendPrintableUtf8(chunk, out);
         }
         from = to;
-        if (spill_ && out->size() > kTextChunkBytes) spill_(out);
+        if (spill_ && out->size() > kChunkBytes) spill_(out);
     }
     if (json) out->push_back('"');
 }

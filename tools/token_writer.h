@@ -51,8 +51,8 @@ void WriteAnalysedLine(const AnalysedLine& line, OutputFormat format, bool tagge
 // The output of one line's tokens written as they come, batch by batch
 // (Analyzer::Tokens with a sink), byte for byte that of WriteAnalysedLine:
 // Begin, Add for each batch in order, End. Each appends to *out; `spill`,
-// when given, is called whenever *out holds more than a chunk of the line's
-// own text (json and conll repeat it) and may take what *out holds.
+// when given, is called whenever *out holds more than a chunk (64 KB) and
+// may take what *out holds.
 class LineTokenWriter {
 public:
     using Spill = std::function<void(std::string* out)>;
