@@ -3,7 +3,8 @@
 // /usr/bin/time -v):
 //   long_text_memory MODEL ENTRY KIND MEGABYTES
 //   ENTRY: string, tagged, records or instance (GBK through the C interface
-//   and CMORVEXA30), or tokens (UTF-8 through morvexa::Analyzer::Tokens);
+//   and CMORVEXA30), tokens (UTF-8 through morvexa::Analyzer::Tokens) or
+//   stream (the same tokens handed to a sink in batches);
 //   KIND: letters (one run of 'a'), digits, chinese (a sentence repeated,
 //   commas but no end).
 // Prints the text size, the size of the result and a hash of its bytes (FNV-1a,
@@ -49,13 +50,28 @@ uint64_t Fnv1a(const void* bytes, size_t size, uint64_t hash = 14695981039346656
 
 int main(int argc, char** argv) {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: long_text_memory MODEL string|tagged|records|instance|tokens "
+        std::fprintf(stderr, "usage: long_text_memory MODEL string|tagged|records|instance|tokens|stream "
                              "letters|digits|chinese MEGABYTES\n");
         return 2;
     }
     const std::string entry = argv[2];
     const std::string text =
-        MakeText(argv[3], std::strtoul(argv[4], nullptr, 10) << 20, entry == "tokens");
+        MakeText(argv[3], std::strtoul(argv[4], nullptr, 10) << 20, entry == "tokens" || entry == "stream");
+    if (entry == "stream") {
+        morvexa::Analyzer analyzer{morvexa::Model(argv[1])};
+        uint64_t hash = 14695981039346656037ull;
+        size_t count = 0;
+        analyzer.Tokens(text, morvexa::Mode::kDefault, [&](std::vector<morvexa::Token>& batch) {
+            count += batch.size();
+            for (const morvexa::Token& t : batch) {
+                hash = Fnv1a(t.text.data(), t.text.size(), hash);
+                hash = Fnv1a(t.tag.data(), t.tag.size() + 1, hash);
+            }
+        });
+        std::printf("stream %s: %zu text bytes, result %zu tokens, hash %016llx\n", argv[3], text.size(),
+                    count, static_cast<unsigned long long>(hash));
+        return 0;
+    }
     if (entry == "tokens") {
         morvexa::Analyzer analyzer{morvexa::Model(argv[1])};
         const std::vector<morvexa::Token> tokens = analyzer.Tokens(text);

@@ -3,8 +3,10 @@
 # without a sentence end through each entry point:
 #   bench/long_text_memory.sh [MEGABYTES] [KIND...]   (default 100; letters digits chinese)
 # string, tagged, records and instance take the text in GBK (C functions and
-# CMORVEXA30), tokens in UTF-8 (morvexa::Analyzer::Tokens); program runs
+# CMORVEXA30), tokens in UTF-8 (morvexa::Analyzer::Tokens), stream the same
+# tokens a batch at a time (Analyzer::Tokens with a sink); program runs
 # `morvexa analyze` over a UTF-8 file holding the text as one line.
+# ENTRIES="tokens stream" measures only those entry points (the program always).
 # Needs a build with the benchmarks ($MORVEXA_BUILD_DIR, default build/).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -23,7 +25,7 @@ measure() {
   local label="$1" out rss secs
   shift
   out=$(/usr/bin/time -v "$@" 2>&1)
-  [ -n "$label" ] || label=$(grep -E '^(string|tagged|records|instance|tokens) ' <<<"$out")
+  [ -n "$label" ] || label=$(grep -E '^(string|tagged|records|instance|tokens|stream) ' <<<"$out")
   rss=$(sed -n 's/.*Maximum resident set size (kbytes): //p' <<<"$out")
   secs=$(sed -n 's/.*Elapsed (wall clock) time.*: //p' <<<"$out")
   printf '%-92s peak %6d MB, %s\n' "$label" $((rss / 1024)) "$secs"
@@ -42,7 +44,7 @@ write_line() {
 }
 
 for kind in "${kinds[@]}"; do
-  for entry in string tagged records instance tokens; do
+  for entry in ${ENTRIES:-string tagged records instance tokens stream}; do
     measure "" "$build/bench/long_text_memory" "$root/data" "$entry" "$kind" "$mb"
   done
   write_line "$kind"

@@ -4,6 +4,8 @@
 //   morvexa::Model model("/path/to/model");          // the directory holding Configure.xml
 //   morvexa::Analyzer analyzer(model);               // one per thread
 //   for (const morvexa::Token& t : analyzer.Tokens("王小明在上海。")) use(t.text, t.tag);
+//   analyzer.Tokens(hugeText, morvexa::Mode::kDefault,      // tokens in batches
+//                   [&](std::vector<morvexa::Token>& batch) { write(batch); });
 //
 // Text: every text given and returned is UTF-8; tags are ASCII. Characters
 // the model's GBK alphabet lacks (emoji, flags, keycaps, Hangul, kana
@@ -36,6 +38,7 @@
 #define MORVEXA_HPP
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -224,6 +227,22 @@ public:
     // after its parts that start with it). Throws TextError (kError) for
     // invalid UTF-8.
     std::vector<Token> Tokens(std::string_view utf8, Mode mode = Mode::kDefault);
+    // The same tokens handed to `sink` a batch at a time, in order, with the
+    // offsets of the whole text: for texts too long to hold all their tokens
+    // (or their analysis) at once. The text is converted and analysed a piece
+    // of about 1 MB at a time, cut where the engine starts a new sentence
+    // anyway, so the working memory stays that of one piece, whatever the
+    // length of the text. A batch ends where a sentence's last word ends
+    // (white space the engine skips after it may come with the next batch);
+    // no batch is empty and an empty text gives none. The sink may take the
+    // batch's tokens (move them); it must not use this analyser. With
+    // InvalidUtf8::kError, invalid UTF-8 throws TextError before the first
+    // batch. Each batch sees one state of the user words, which is not held
+    // while the sink runs: words added or deleted meanwhile count from a
+    // later batch on. An exception thrown by the sink ends the analysis and
+    // passes through.
+    using TokenSink = std::function<void(std::vector<Token>& batch)>;
+    void Tokens(std::string_view utf8, Mode mode, const TokenSink& sink);
     // The texts of Tokens without the white-space tokens.
     std::vector<std::string> Cut(std::string_view utf8, Mode mode = Mode::kDefault);
     // (word, tag) of Tokens without the white-space tokens; tags in the

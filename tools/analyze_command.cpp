@@ -82,9 +82,11 @@ const char* const kAnalyzeHelp =
     "  -V, --version          show the program's version\n"
     "\n"
     "Results are written as they are ready: line by line into a pipe or a\n"
-    "terminal. Large input files show their progress when standard error is a\n"
-    "terminal. Exit status: 0 success, 1 failure (an input that cannot be read,\n"
-    "invalid text, a model that does not load, a failed write), 2 usage error.\n"
+    "terminal, and a line of 4 MB or more a few sentences at a time (its words\n"
+    "are never held all at once; keywords excepted). Large input files show\n"
+    "their progress when standard error is a terminal. Exit status: 0 success,\n"
+    "1 failure (an input that cannot be read, invalid text, a model that does\n"
+    "not load, a failed write), 2 usage error.\n"
     "\n"
     "examples:\n"
     "  echo 他说今天天气很好。 | morvexa\n"
@@ -180,6 +182,29 @@ private:
     std::atomic<std::uint64_t>& unencodable_;
 };
 
+// Lines of at least this many bytes are analysed and written a batch of
+// sentences at a time (above the batch limit, so such a line ends its batch).
+constexpr std::size_t kStreamedLineBytes = std::size_t{4} << 20;
+static_assert(kStreamedLineBytes >= LineSplitter::kMaxBytes, "a long line must end its batch");
+
+// The last line of `job`, taken out of it as a job of its own.
+std::unique_ptr<Job> TakeLastLine(Job& job) {
+    LineBatch& batch = job.batch;
+    auto last = std::make_unique<Job>();
+    last->inputName = job.inputName;
+    last->gbk = job.gbk;
+    const std::size_t n = batch.lines.size() - 1;
+    last->batch.lines.push_back(std::move(batch.lines.back()));
+    last->batch.offsets.push_back(batch.offsets.back());
+    last->batch.firstLine = batch.firstLine + n;
+    last->batch.firstInAll = batch.firstInAll + n;
+    last->batch.bytes = batch.bytes - (batch.offsets.back() - batch.offsets.front());
+    batch.bytes -= last->batch.bytes;
+    batch.lines.pop_back();
+    batch.offsets.pop_back();
+    return last;
+}
+
 // One input of the analysis, opened when its turn comes.
 struct Input {
     std::string name;  // as shown in messages
@@ -199,6 +224,8 @@ private:
     std::uint64_t InputBytes() const;
     int Lines(Model& model, OutputSink& sink);
     int DocumentKeywords(Model& model, OutputSink& sink);
+    // Analyses and writes a job of one long line in the reading thread.
+    bool StreamLine(Model& model, const Job& job, BatchPipeline& pipeline, OutputSink& sink);
     std::unique_ptr<OutputSink> OpenOutput();
 
     const AnalyzeSettings& s_;
@@ -206,6 +233,7 @@ private:
     Console& console_;
     std::istringstream text_;
     bool inputFailed_ = false;
+    std::unique_ptr<LineAnalyzer> longLines_;  // made for the first long line
 };
 
 bool Analysis::OpenInput(std::size_t index, Input* input) {
@@ -292,7 +320,14 @@ int Analysis::Lines(Model& model, OutputSink& sink) {
             linesSoFar += job->batch.lines.size();
             job->inputName = &input->name;
             job->gbk = s_.encoding == TextEncoding::kGbk && !splitter.HadByteOrderMark();
-            if (!pipeline.Submit(std::move(job))) {
+            // A long line ends its batch (it fills it); it is analysed here,
+            // in order, and written as it is analysed.
+            std::unique_ptr<Job> longLine;
+            if (s_.keywords == 0 && job->batch.lines.back().size() >= kStreamedLineBytes) {
+                longLine = TakeLastLine(*job);
+            }
+            if ((!job->batch.lines.empty() && !pipeline.Submit(std::move(job))) ||
+                (longLine != nullptr && !StreamLine(model, *longLine, pipeline, sink))) {
                 stopped = true;
                 break;
             }
@@ -304,6 +339,7 @@ int Analysis::Lines(Model& model, OutputSink& sink) {
         inputs.push_back(std::move(input));
     }
     const std::string failure = pipeline.Finish();
+    if (longLines_ != nullptr) unencodable += longLines_->Unencodable();
     if (unencodable > 0) {
         console_.Report("warning: " + std::to_string(unencodable.load()) +
                         " character(s) without a GBK code written as '?'");
@@ -311,6 +347,15 @@ int Analysis::Lines(Model& model, OutputSink& sink) {
     if (failure.empty()) return 0;
     console_.Report(Plain(failure));
     return 1;
+}
+
+bool Analysis::StreamLine(Model& model, const Job& job, BatchPipeline& pipeline, OutputSink& sink) {
+    if (longLines_ == nullptr) longLines_ = std::make_unique<LineAnalyzer>(model, s_);
+    const LinePlace place{job.inputName, job.batch.firstLine, job.batch.offsets[0], job.batch.firstInAll,
+                          job.gbk};
+    return pipeline.RunInOrder(
+        [&](std::string* error) { return longLines_->Stream(job.batch.lines[0], place, sink, error); },
+        job.batch.bytes);
 }
 
 int Analysis::DocumentKeywords(Model& model, OutputSink& sink) {

@@ -39,6 +39,28 @@ bool BatchPipeline::Submit(std::unique_ptr<Job> job) {
     return true;
 }
 
+bool BatchPipeline::RunInOrder(const std::function<bool(std::string* error)>& write,
+                               std::uint64_t bytes) {
+    std::unique_lock<std::mutex> held(lock_);
+    // The writer thread has nothing to write once the queue is empty, and
+    // only the caller adds to it.
+    spaceFree_.wait(held, [&] { return stopped_ || queue_.empty(); });
+    if (stopped_) return false;
+    held.unlock();
+    std::string error;
+    const bool ok = write(&error);
+    held.lock();
+    if (!ok) {
+        Stop(error);
+        return false;
+    }
+    bytesDone_ += bytes;
+    const std::uint64_t done = bytesDone_;
+    held.unlock();
+    console_.Progress(done);
+    return true;
+}
+
 std::string BatchPipeline::Finish() {
     {
         std::lock_guard<std::mutex> held(lock_);

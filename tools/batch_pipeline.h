@@ -60,6 +60,13 @@ public:
     // analysis has stopped (a failed line or write); the batch is dropped.
     bool Submit(std::unique_ptr<Job> job);
 
+    // Waits until every queued line is written, then runs `write`, which
+    // writes to the sink itself (no other write runs meanwhile), and counts
+    // `bytes` of input as done. `write` returns false with a message when
+    // the analysis must stop. False when the analysis has stopped (before or
+    // by `write`).
+    bool RunInOrder(const std::function<bool(std::string* error)>& write, std::uint64_t bytes);
+
     // Waits until every queued line is written and the threads end. The
     // first failure ("reason"), or empty.
     std::string Finish();

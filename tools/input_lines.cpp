@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <istream>
+#include <string>
+#include <utility>
 
 namespace morvexa {
 namespace {
@@ -91,11 +93,22 @@ void LineSplitter::TakeLine(std::size_t end, std::size_t next, LineBatch* batch)
     std::size_t lineEnd = end;
     if (lineEnd > begin_ && buffer_[lineEnd - 1] == '\r') --lineEnd;
     if (batch->lines.empty()) batch->firstLine = lineNumber_ + 1;
-    batch->lines.emplace_back(buffer_, begin_, lineEnd - begin_);
     batch->offsets.push_back(offset_);
     batch->bytes += next - begin_;
     offset_ += next - begin_;
-    begin_ = next;
+    if (lineEnd - begin_ >= kMaxBytes) {
+        // A line that fills a batch takes the buffer itself: a long line is
+        // never held twice.
+        std::string rest(buffer_, next);
+        buffer_.resize(lineEnd);
+        buffer_.erase(0, begin_);
+        batch->lines.push_back(std::move(buffer_));
+        buffer_ = std::move(rest);
+        begin_ = 0;
+    } else {
+        batch->lines.emplace_back(buffer_, begin_, lineEnd - begin_);
+        begin_ = next;
+    }
     ++lineNumber_;
 }
 

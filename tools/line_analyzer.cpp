@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "tools/encoding.h"
+#include "tools/output_sink.h"
 #include "tools/token_writer.h"
 
 namespace morvexa {
@@ -72,6 +73,44 @@ bool LineAnalyzer::Analyze(std::string_view line, const LinePlace& place, std::s
     }
     WriteAnalysedLine(analysed, settings_.format, settings_.Tagged(), out);
     Encode(out, start);
+    return true;
+}
+
+bool LineAnalyzer::Stream(std::string_view line, const LinePlace& place, OutputSink& sink,
+                          std::string* error) {
+    std::string_view text;
+    if (!DecodeLine(line, place, &text, error)) return false;
+    AnalysedLine analysed;
+    analysed.text = text;
+    analysed.number = place.lineInAll;
+    analysed.byteOffsets = &gbkOffsets_;
+    struct WriteFailed {};
+    auto flush = [&](std::string* out) {
+        Encode(out, 0);
+        if (!sink.Write(*out)) throw WriteFailed{};
+        out->clear();
+    };
+    LineTokenWriter writer(analysed, settings_.format, settings_.Tagged(), flush);
+    std::string out;
+    // Begun with the first batch: invalid text is found before it.
+    bool begun = false;
+    try {
+        analyzer_.Tokens(text, settings_.mode, [&](std::vector<Token>& batch) {
+            if (!begun) writer.Begin(&out);
+            begun = true;
+            writer.Add(batch, &out);
+            flush(&out);
+        });
+        if (!begun) writer.Begin(&out);
+        writer.End(&out);
+        flush(&out);
+    } catch (const TextError& e) {
+        *error = InvalidTextMessage(place, "UTF-8", e.byteOffset());
+        return false;
+    } catch (const WriteFailed&) {
+        *error = "write error: " + sink.Failure();
+        return false;
+    }
     return true;
 }
 

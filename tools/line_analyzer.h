@@ -14,6 +14,8 @@
 
 namespace morvexa {
 
+class OutputSink;
+
 // Where a line comes from, for its output and its error messages.
 struct LinePlace {
     const std::string* inputName;  // the file, "standard input" or "--text"
@@ -31,6 +33,13 @@ public:
     // the output encoding. False with a one-line message in *error when the
     // line holds invalid text and invalid text is an error.
     bool Analyze(std::string_view line, const LinePlace& place, std::string* out, std::string* error);
+
+    // Analyses a line as Analyze does, handing its output to `sink` as it is
+    // made, a batch of sentences at a time (for lines too long to hold all
+    // their tokens or output). Words only, no keywords. False with *error as
+    // Analyze (nothing written then) or when a write fails ("write error:
+    // REASON", part of the line's output written).
+    bool Stream(std::string_view line, const LinePlace& place, OutputSink& sink, std::string* error);
 
     // The line as UTF-8 for keywords of the whole document; false with
     // *error as Analyze. Invalid UTF-8 with replacement stays as it is.

@@ -15,7 +15,8 @@ namespace morvexa {
 class OutputSink {
 public:
     virtual ~OutputSink() = default;
-    // Takes the output of whole lines. False once writing failed.
+    // Takes the output of whole lines (or of a long line, part by part).
+    // False once writing failed.
     virtual bool Write(std::string_view lines) = 0;
     // Writes out what is buffered (and closes a file of its own); false
     // once writing failed.

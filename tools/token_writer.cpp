@@ -1,7 +1,9 @@
 #include "tools/token_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "tools/line_codec.h"
 #include "tools/text_util.h"
@@ -35,6 +37,9 @@ void AppendEscaped(std::string_view word, std::string_view escapes, std::string*
 
 constexpr std::string_view kTextEscapes("\\/ \t\r", 5);
 constexpr std::string_view kTsvEscapes("\\\t\r", 3);
+// Bytes of a line's own text written at a time, and of output gathered
+// before a spill.
+constexpr std::size_t kChunkBytes = std::size_t{1} << 16;
 
 void AppendJsonString(std::string_view s, std::string* out) {
     std::string printable;
@@ -66,34 +71,6 @@ Offsets OriginalBytes(const AnalysedLine& line, const Token& t) {
     return {(*line.byteOffsets)[t.charStart], (*line.byteOffsets)[t.charEnd]};
 }
 
-void WriteText(const std::vector<Token>& tokens, bool tagged, std::string* out) {
-    bool first = true;
-    for (const Token& t : tokens) {
-        if (!first) out->push_back(' ');
-        first = false;
-        AppendEscaped(t.text, kTextEscapes, out);
-        if (tagged) {
-            out->push_back('/');
-            *out += t.tag;
-        }
-    }
-    out->push_back('\n');
-}
-
-void WriteTsv(const AnalysedLine& line, bool tagged, std::string* out) {
-    for (const Token& t : *line.tokens) {
-        AppendEscaped(t.text, kTsvEscapes, out);
-        out->push_back('\t');
-        if (tagged) {
-            *out += t.tag;
-            out->push_back('\t');
-        }
-        AppendNumber(OriginalBytes(line, t).byteStart, out);
-        out->push_back('\n');
-    }
-    out->push_back('\n');
-}
-
 void AppendJsonKeywords(const std::vector<Keyword>& keywords, bool tagged, std::string* out) {
     *out += "\"keywords\":[";
     bool first = true;
@@ -112,73 +89,12 @@ void AppendJsonKeywords(const std::vector<Keyword>& keywords, bool tagged, std::
     out->push_back(']');
 }
 
-void WriteJson(const AnalysedLine& line, bool tagged, std::string* out) {
+void WriteKeywordJson(const AnalysedLine& line, bool tagged, std::string* out) {
     *out += "{\"text\":";
     AppendJsonString(line.text, out);
-    if (line.keywords != nullptr) {
-        out->push_back(',');
-        AppendJsonKeywords(*line.keywords, tagged, out);
-        *out += "}\n";
-        return;
-    }
-    *out += ",\"words\":[";
-    bool first = true;
-    for (const Token& t : *line.tokens) {
-        *out += first ? "{\"word\":" : ",{\"word\":";
-        first = false;
-        AppendJsonString(t.text, out);
-        if (tagged) {
-            *out += ",\"tag\":";
-            AppendJsonString(t.tag, out);
-        }
-        *out += ",\"kind\":\"";
-        *out += TokenKindName(t.kind);
-        *out += "\",\"start\":";
-        AppendNumber(t.charStart, out);
-        *out += ",\"end\":";
-        AppendNumber(t.charEnd, out);
-        const Offsets bytes = OriginalBytes(line, t);
-        *out += ",\"byteStart\":";
-        AppendNumber(bytes.byteStart, out);
-        *out += ",\"byteEnd\":";
-        AppendNumber(bytes.byteEnd, out);
-        out->push_back('}');
-    }
-    *out += "]}\n";
-}
-
-void WriteConll(const AnalysedLine& line, bool tagged, std::string* out) {
-    const std::vector<Token>& tokens = *line.tokens;
-    std::vector<const Token*> words;
-    for (const Token& t : tokens) {
-        if (t.kind != TokenKind::kWhitespace) words.push_back(&t);
-    }
-    if (words.empty()) return;
-    *out += "# sent_id = ";
-    AppendNumber(line.number, out);
-    *out += "\n# text = ";
-    AppendPrintableUtf8(line.text, out);
-    out->push_back('\n');
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const Token& t = *words[i];
-        AppendNumber(i + 1, out);
-        out->push_back('\t');
-        AppendPrintableUtf8(t.text, out);
-        *out += "\t_\t_\t";
-        *out += tagged && !t.tag.empty() ? t.tag : "_";
-        *out += "\t_\t_\t_\t_\t";
-        // No space after a token that the next one (or the line's end)
-        // follows at once.
-        const bool spaceAfter = i + 1 < words.size() ? words[i + 1]->charStart > t.charEnd
-                                                      : tokens.back().charEnd > t.charEnd;
-        if (!spaceAfter) *out += "SpaceAfter=No|";
-        *out += "TokenRange=";
-        AppendNumber(t.charStart, out);
-        out->push_back(':');
-        AppendNumber(t.charEnd, out);
-        out->push_back('\n');
-    }
-    out->push_back('\n');
+    out->push_back(',');
+    AppendJsonKeywords(*line.keywords, tagged, out);
+    *out += "}\n";
 }
 
 void WriteKeywordText(const std::vector<Keyword>& keywords, bool tagged, std::string* out) {
@@ -215,19 +131,147 @@ void WriteKeywordTsv(const std::vector<Keyword>& keywords, bool tagged, std::str
 
 void WriteAnalysedLine(const AnalysedLine& line, OutputFormat format, bool tagged, std::string* out) {
     if (line.keywords != nullptr) {
-        if (format == OutputFormat::kJson) WriteJson(line, tagged, out);
+        if (format == OutputFormat::kJson) WriteKeywordJson(line, tagged, out);
         else if (format == OutputFormat::kTsv) WriteKeywordTsv(*line.keywords, tagged, out);
         else WriteKeywordText(*line.keywords, tagged, out);
         return;
     }
-    switch (format) {
-        case OutputFormat::kText: WriteText(*line.tokens, tagged, out); break;
-        case OutputFormat::kTsv: WriteTsv(line, tagged, out); break;
-        case OutputFormat::kJson: WriteJson(line, tagged, out); break;
-        case OutputFormat::kConll: WriteConll(line, tagged, out); break;
+    LineTokenWriter writer(line, format, tagged);
+    writer.Begin(out);
+    writer.Add(*line.tokens, out);
+    writer.End(out);
+}
+
+LineTokenWriter::LineTokenWriter(const AnalysedLine& line, OutputFormat format, bool tagged, Spill spill)
+    : line_(line), format_(format), tagged_(tagged), spill_(std::move(spill)) {}
+
+void LineTokenWriter::Begin(std::string* out) {
+    if (format_ == OutputFormat::kJson) {
+        AppendText("{\"text\":", true, out);
+        *out += ",\"words\":[";
     }
 }
 
+void LineTokenWriter::Add(const std::vector<Token>& batch, std::string* out) {
+    for (const Token& t : batch) {
+        switch (format_) {
+            case OutputFormat::kText:
+                if (!first_) out->push_back(' ');
+                AppendEscaped(t.text, kTextEscapes, out);
+                if (tagged_) {
+                    out->push_back('/');
+                    *out += t.tag;
+                }
+                break;
+            case OutputFormat::kTsv:
+                AppendEscaped(t.text, kTsvEscapes, out);
+                out->push_back('\t');
+                if (tagged_) {
+                    *out += t.tag;
+                    out->push_back('\t');
+                }
+                AppendNumber(OriginalBytes(line_, t).byteStart, out);
+                out->push_back('\n');
+                break;
+            case OutputFormat::kJson: AddJson(t, out); break;
+            case OutputFormat::kConll: AddConll(t, out); break;
+        }
+        first_ = false;
+        lastCharEnd_ = t.charEnd;
+        if (spill_ && out->size() > kChunkBytes) spill_(out);
+    }
+}
+
+void LineTokenWriter::End(std::string* out) {
+    switch (format_) {
+        case OutputFormat::kText:
+        case OutputFormat::kTsv: out->push_back('\n'); break;
+        case OutputFormat::kJson: *out += "]}\n"; break;
+        case OutputFormat::kConll:
+            if (words_ == 0) break;
+            // No space after the last word that the line's end follows at once.
+            WriteConllRow(pendingWord_, lastCharEnd_ > pendingWord_.charEnd, out);
+            out->push_back('\n');
+            break;
+    }
+}
+
+void LineTokenWriter::AddJson(const Token& t, std::string* out) {
+    *out += first_ ? "{\"word\":" : ",{\"word\":";
+    AppendJsonString(t.text, out);
+    if (tagged_) {
+        *out += ",\"tag\":";
+        AppendJsonString(t.tag, out);
+    }
+    *out += ",\"kind\":\"";
+    *out += TokenKindName(t.kind);
+    *out += "\",\"start\":";
+    AppendNumber(t.charStart, out);
+    *out += ",\"end\":";
+    AppendNumber(t.charEnd, out);
+    const Offsets bytes = OriginalBytes(line_, t);
+    *out += ",\"byteStart\":";
+    AppendNumber(bytes.byteStart, out);
+    *out += ",\"byteEnd\":";
+    AppendNumber(bytes.byteEnd, out);
+    out->push_back('}');
+}
+
+// White space is left out; a line without words gives no sentence.
+void LineTokenWriter::AddConll(const Token& t, std::string* out) {
+    if (t.kind == TokenKind::kWhitespace) return;
+    if (words_ == 0) {
+        *out += "# sent_id = ";
+        AppendNumber(line_.number, out);
+        AppendText("\n# text = ", false, out);
+        out->push_back('\n');
+    } else {
+        // No space after a word that the next one follows at once.
+        WriteConllRow(pendingWord_, t.charStart > pendingWord_.charEnd, out);
+    }
+    ++words_;
+    pendingWord_ = t;
+}
+
+void LineTokenWriter::WriteConllRow(const Token& t, bool spaceAfter, std::string* out) {
+    AppendNumber(words_, out);
+    out->push_back('\t');
+    AppendPrintableUtf8(t.text, out);
+    *out += "\t_\t_\t";
+    *out += tagged_ && !t.tag.empty() ? t.tag : "_";
+    *out += "\t_\t_\t_\t_\t";
+    if (!spaceAfter) *out += "SpaceAfter=No|";
+    *out += "TokenRange=";
+    AppendNumber(t.charStart, out);
+    out->push_back(':');
+    AppendNumber(t.charEnd, out);
+    out->push_back('\n');
+}
+
+// Appends `prefix` and the line's text, printable (json: as a JSON string),
+// a chunk at a time, each cut before a byte that starts a character so that
+// no invalid sequence is cut either; spills after each chunk.
+void LineTokenWriter::AppendText(std::string_view prefix, bool json, std::string* out) {
+    *out += prefix;
+    if (json) out->push_back('"');
+    const std::string_view text = line_.text;
+    std::string printable;
+    for (std::size_t from = 0; from < text.size();) {
+        std::size_t to = std::min(text.size(), from + kChunkBytes);
+        while (to < text.size() && (static_cast<unsigned char>(text[to]) & 0xC0) == 0x80) ++to;
+        const std::string_view chunk = text.substr(from, to - from);
+        if (json) {
+            printable.clear();
+            AppendPrintableUtf8(chunk, &printable);
+            *out += JsonEscape(printable);
+        } else {
+            AppendPrintableUtf8(chunk, out);
+        }
+        from = to;
+        if (spill_ && out->size() > kChunkBytes) spill_(out);
+    }
+    if (json) out->push_back('"');
+}
 void WriteDocumentKeywords(const std::vector<Keyword>& keywords, OutputFormat format, bool tagged,
                            std::string* out) {
     if (format == OutputFormat::kJson) {

@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,39 @@ struct AnalysedLine {
 // Appends the output of one line in `format` to *out (UTF-8). `tagged`
 // writes tags. Keywords are written in text, tsv and json only.
 void WriteAnalysedLine(const AnalysedLine& line, OutputFormat format, bool tagged, std::string* out);
+
+// The output of one line's tokens written as they come, batch by batch
+// (Analyzer::Tokens with a sink), byte for byte that of WriteAnalysedLine:
+// Begin, Add for each batch in order, End. Each appends to *out; `spill`,
+// when given, is called whenever *out holds more than a chunk (64 KB) and
+// may take what *out holds.
+class LineTokenWriter {
+public:
+    using Spill = std::function<void(std::string* out)>;
+
+    // `line` without tokens or keywords; it must outlive the writer.
+    LineTokenWriter(const AnalysedLine& line, OutputFormat format, bool tagged, Spill spill = {});
+    void Begin(std::string* out);
+    void Add(const std::vector<Token>& batch, std::string* out);
+    void End(std::string* out);
+
+private:
+    void AddJson(const Token& t, std::string* out);
+    void AddConll(const Token& t, std::string* out);
+    void WriteConllRow(const Token& t, bool spaceAfter, std::string* out);
+    void AppendText(std::string_view prefix, bool json, std::string* out);
+
+    const AnalysedLine& line_;
+    const OutputFormat format_;
+    const bool tagged_;
+    const Spill spill_;
+    bool first_ = true;     // no token written yet
+    std::size_t lastCharEnd_ = 0;  // of the last token so far
+    // conll: the last word, written once the next one (or the end) shows
+    // whether a space follows it.
+    Token pendingWord_;
+    std::size_t words_ = 0;  // words seen (the pending one included)
+};
 
 // Appends the keywords of a whole document in `format` (text, tsv or json).
 void WriteDocumentKeywords(const std::vector<Keyword>& keywords, OutputFormat format, bool tagged,

@@ -3,7 +3,10 @@
 // offsets out.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <iterator>
 #include <limits>
+#include <new>
 #include <memory>
 #include <shared_mutex>
 #include <string>
@@ -17,6 +20,7 @@
 #include "api/state.h"
 #include "api/text/engine_text.h"
 #include "api/text/text_tokens.h"
+#include "api/text/utf8_decode.h"
 #include "keywords/keywords.h"
 #include "keywords/tfidf.h"
 #include "lexicon/idf_table.h"
@@ -24,6 +28,7 @@
 #include "lexicon/pos_map.h"
 #include "lexicon/pos_table.h"
 #include "morvexa.hpp"
+#include "segment/pre_process.h"
 #include "segment/search_parts.h"
 
 namespace morvexa {
@@ -31,7 +36,11 @@ namespace {
 
 constexpr uint32_t kNoOffset = std::numeric_limits<uint32_t>::max();
 // Engine text analysed per piece when only tokens are wanted.
-constexpr size_t kRecordPieceBytes = size_t{1} << 20;
+// UTF-8 bytes converted and analysed at a time when tokens are streamed.
+constexpr size_t kStreamPieceBytes = size_t{1} << 20;
+// Engine bytes at the end of a piece where no sentence starts that the piece
+// analyses (see Analyzer::Impl::Stream).
+constexpr size_t kPieceTailBytes = 2 * static_cast<size_t>(kMaxSentenceBytes);
 
 bool MayHaveParts(TokenKind kind) {
     return kind != TokenKind::kSymbol && kind != TokenKind::kWhitespace &&
@@ -49,6 +58,23 @@ void ReleaseIfOversized(Container& buffer, size_t needed) {
     }
 }
 
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The largest offset up to `limit` (< text.size()) where no UTF-8 sequence
+// is cut: before a byte that continues no sequence, or after four
+// continuation bytes (no sequence holds more than three).
+size_t CharacterStartBefore(std::string_view text, size_t limit) {
+    size_t cut = limit;
+    while (cut > 0 && limit - cut < 3 && IsContinuationByte(text[cut])) --cut;
+    return cut > 0 && !IsContinuationByte(text[cut]) ? cut : limit;
+}
+
+// Bytes that start a character: no fewer than the characters of valid UTF-8.
+size_t CharacterStarts(std::string_view text) {
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(),
+                                             [](char c) { return !IsContinuationByte(c); }));
+}
+
 // Tokens that Cut, Tag and Keywords leave out.
 bool IsSpace(TokenKind kind) { return kind == TokenKind::kWhitespace; }
 
@@ -64,6 +90,7 @@ struct Analyzer::Impl {
     std::vector<Token> textTokens;
     std::vector<uint32_t> engineOffsetOf;  // UTF-8 byte offset -> engine byte offset
     std::vector<ByteSpan> parts;
+    uint32_t builderEnd = 0;  // engine offset where the last piece's tokens end
     // The tag of line breaks (which the engine skips) in the analyser's tag set.
     std::string skippedSpaceTag = kSkippedWhitespaceTag;
 
@@ -84,8 +111,15 @@ struct Analyzer::Impl {
         }
     }
 
-    // Converts `utf8` into `text`; throws TextError.
-    void Prepare(std::string_view utf8) {
+    [[noreturn]] static void ThrowTextError(const Utf8Error& error, size_t base) {
+        throw TextError("morvexa: invalid UTF-8 at byte " + std::to_string(base + error.byteOffset) +
+                            ": " + error.reason,
+                        base + error.byteOffset);
+    }
+
+    // Converts `utf8` (starting at byte `base` of the text given) into
+    // `text`; throws TextError.
+    void Prepare(std::string_view utf8, size_t base = 0) {
         // The engine text and the offsets need at most one element per
         // UTF-8 byte, the tokens one per character.
         const size_t needed = utf8.size() + 1;
@@ -96,63 +130,119 @@ struct Analyzer::Impl {
         ReleaseIfOversized(textTokens, needed);
         ReleaseIfOversized(engineOffsetOf, needed);
         Utf8Error error;
-        if (!ToEngineText(utf8, options.invalidUtf8, text, error)) {
-            throw TextError("morvexa: invalid UTF-8 at byte " + std::to_string(error.byteOffset) +
-                                ": " + error.reason,
-                            error.byteOffset);
-        }
+        if (!ToEngineText(utf8, options.invalidUtf8, text, error)) ThrowTextError(error, base);
         if (options.foldTraditional) FoldTraditional(text, model->traditionalFold);
     }
 
-    // Analyses `utf8` into textTokens (tags in the analyser's tag set). With
-    // allRecords the engine keeps the records of the whole text (keywords
-    // read them); without, it analyses a piece at a time.
-    void Analyse(std::string_view utf8, bool allRecords) {
+    // Analyses `utf8` into textTokens (tags in the analyser's tag set), the
+    // engine keeping the records of the whole text (keywords read them).
+    void Analyse(std::string_view utf8) {
         Prepare(utf8);
-        bool fit;
-        if (allRecords) {
-            const int32_t count = text.gbk.empty() ? 0 : engine->ParagraphProcessA(text.gbk.c_str());
-            fit = BuildTokens(utf8, text, engine->Records(), static_cast<size_t>(std::max(count, 0)),
-                              *model->stores->charset, textTokens);
-        } else {
-            fit = AnalyseInPieces(utf8);
+        const int32_t count = text.gbk.empty() ? 0 : engine->ParagraphProcessA(text.gbk.c_str());
+        if (!BuildTokens(utf8, text, engine->Records(), static_cast<size_t>(std::max(count, 0)),
+                         *model->stores->charset, textTokens)) {
+            throw Error("morvexa: the engine's words do not fit the text");
         }
-        if (!fit) throw Error("morvexa: the engine's words do not fit the text");
-        if (skippedSpaceTag != kSkippedWhitespaceTag) {
-            for (Token& t : textTokens) {
-                if (t.kind == TokenKind::kWhitespace && t.tag == kSkippedWhitespaceTag) t.tag = skippedSpaceTag;
-            }
+        RenameSkippedSpaceTags();
+    }
+
+    void RenameSkippedSpaceTags() {
+        if (skippedSpaceTag == kSkippedWhitespaceTag) return;
+        for (Token& t : textTokens) {
+            if (t.kind == TokenKind::kWhitespace && t.tag == kSkippedWhitespaceTag) t.tag = skippedSpaceTag;
         }
     }
 
-    // The records of about kRecordPieceBytes of text at a time, turned into
-    // tokens as they come: the records of a long text are never held whole.
-    // One state of the user dictionary for the whole text.
-    bool AnalyseInPieces(std::string_view utf8) {
-        TokenBuilder builder(utf8, text, *model->stores->charset, textTokens);
-        // Record starts are 32-bit; the engine analyses no longer text.
-        if (!text.gbk.empty() && text.gbk.size() <= static_cast<size_t>(INT32_MAX)) {
-            std::shared_lock<PreferWriterLock> dictionaryHeld(UserDictLock());
-            const char* gbk = text.gbk.c_str();
-            for (const char* from = gbk; from != nullptr && *from != '\0';) {
-                from = engine->AnalyseRecordsFrom(gbk, from, kRecordPieceBytes);
-                if (!builder.Add(engine->Records(), static_cast<size_t>(engine->RecordCount()))) {
-                    return false;
-                }
+    // Hands the tokens of `utf8` to `sink` a batch at a time. The text is
+    // converted and analysed a piece at a time: a piece starts where the last
+    // one's last record ended (so that text the engine skipped between two
+    // sentences comes back as one token, as in a whole-text analysis) and
+    // the engine resumes at the sentence it would start there anyway. Of a
+    // piece that is not the text's end, only sentences that start at least
+    // kPieceTailBytes before its end are analysed: the engine reads no
+    // sentence further than kMaxSentenceBytes, so none of them sees where the
+    // piece was cut. With oneDictionaryState the user words stay as they are
+    // for the whole text; otherwise for each batch, and the lock is not held
+    // while the sink runs.
+    void Stream(std::string_view utf8, Mode mode, bool tags, bool oneDictionaryState,
+                const std::function<void(std::vector<Token>&)>& sink) {
+        // (A text of one piece is checked as it is converted, before its batch.)
+        if (options.invalidUtf8 == InvalidUtf8::kError && utf8.size() > kStreamPieceBytes) {
+            Utf8Error error;
+            if (!CheckUtf8(utf8, error)) ThrowTextError(error, 0);
+        }
+        std::shared_lock<PreferWriterLock> wholeText(UserDictLock(), std::defer_lock);
+        if (oneDictionaryState) wholeText.lock();
+        size_t byteBase = 0, charBase = 0;  // of the piece in the whole text
+        size_t resumeAt = 0;                // engine offset of the next sentence in the piece
+        size_t window = kStreamPieceBytes;
+        while (byteBase < utf8.size()) {
+            const std::string_view rest = utf8.substr(byteBase);
+            const bool last = rest.size() <= window;
+            const std::string_view piece = last ? rest : rest.substr(0, CharacterStartBefore(rest, window));
+            Prepare(piece, byteBase);
+            if (!last && text.gbk.size() < resumeAt + 2 * kPieceTailBytes) {
+                window *= 2;  // characters of many bytes each: a wider window
+                continue;
+            }
+            const char* next;
+            {
+                std::shared_lock<PreferWriterLock> batchHeld(UserDictLock(), std::defer_lock);
+                if (!oneDictionaryState) batchHeld.lock();
+                next = AnalysePiece(piece, resumeAt, last);
+            }
+            const uint32_t built = last ? static_cast<uint32_t>(text.gbk.size()) : builderEnd;
+            if (mode == Mode::kSearch) AddSearchParts(piece, tags, textTokens);
+            RenameSkippedSpaceTags();
+            for (Token& t : textTokens) {
+                if (!tags) t.tag.clear();
+                t.byteStart += byteBase;
+                t.byteEnd += byteBase;
+                t.charStart += charBase;
+                t.charEnd += charBase;
+            }
+            if (!textTokens.empty()) sink(textTokens);
+            textTokens.clear();
+            if (last) break;
+            resumeAt = static_cast<size_t>(next - text.gbk.c_str()) - built;
+            byteBase += text.utf8Byte[built];
+            charBase += text.utf8Char[built];
+            // The next piece holds what lies before the engine's next sentence as well.
+            window = text.utf8Byte[static_cast<size_t>(next - text.gbk.c_str())] - text.utf8Byte[built] +
+                     kStreamPieceBytes;
+        }
+    }
+
+    // Analyses the sentences of the piece in `text` from engine offset
+    // `resumeAt` on (all of them when it is the last piece) into textTokens,
+    // from the piece's start to the end of its last record (its end when
+    // last), that end in builderEnd. Returns where the engine stopped.
+    const char* AnalysePiece(std::string_view piece, size_t resumeAt, bool last) {
+        TokenBuilder builder(piece, text, *model->stores->charset, textTokens);
+        const char* gbk = text.gbk.c_str();
+        const char* next = gbk + resumeAt;
+        if (resumeAt < text.gbk.size()) {
+            const size_t wanted = last ? text.gbk.size() : text.gbk.size() - kPieceTailBytes - resumeAt;
+            next = engine->AnalyseRecordsFrom(gbk, gbk + resumeAt, wanted);
+            if (!builder.Add(engine->Records(), static_cast<size_t>(engine->RecordCount()))) {
+                throw Error("morvexa: the engine's words do not fit the text");
             }
         }
-        return builder.Finish();
+        // The engine stops early only when it lacks memory.
+        if (next == nullptr && !last) throw std::bad_alloc();
+        if (last && !builder.Finish()) throw Error("morvexa: the engine's words do not fit the text");
+        builderEnd = builder.Built();
+        return next;
     }
 
     std::vector<Token> Tokens(std::string_view utf8, Mode mode, bool tags) {
-        Analyse(utf8, false);
-        // Handed over whole: a huge text's tokens are never held twice.
-        std::vector<Token> tokens = std::move(textTokens);
-        textTokens.clear();
-        if (!tags) {
-            for (Token& t : tokens) t.tag.clear();
-        }
-        if (mode == Mode::kSearch) AddSearchParts(utf8, tags, tokens);
+        std::vector<Token> tokens;
+        // At most one token per character; reserved, the array is never copied
+        // on the way (what stays unused is never touched).
+        tokens.reserve(CharacterStarts(utf8));
+        Stream(utf8, mode, tags, true, [&tokens](std::vector<Token>& batch) {
+            std::move(batch.begin(), batch.end(), std::back_inserter(tokens));
+        });
         return tokens;
     }
 
@@ -202,7 +292,7 @@ struct Analyzer::Impl {
     }
 
     std::vector<Keyword> CountKeywords(std::string_view utf8, size_t n) {
-        Analyse(utf8, true);
+        Analyse(utf8);
         const int32_t count = engine->RecordCount();
         if (count < 1 || n == 0) return {};
         std::vector<WordResult> found(static_cast<size_t>(count));
@@ -226,7 +316,7 @@ struct Analyzer::Impl {
 
     // TF-IDF keywords (keywords/tfidf.h) over the engine's records of the text.
     std::vector<Keyword> TfIdfKeywords(std::string_view utf8, size_t n, const CIdfTable& idf) {
-        Analyse(utf8, true);
+        Analyse(utf8);
         const int32_t count = engine->RecordCount();
         if (count < 1 || n == 0) return {};
         const WordResult* records = engine->Records();
@@ -282,6 +372,10 @@ Analyzer& Analyzer::operator=(Analyzer&&) noexcept = default;
 
 std::vector<Token> Analyzer::Tokens(std::string_view utf8, Mode mode) {
     return impl_->Tokens(utf8, mode, impl_->options.tags);
+}
+
+void Analyzer::Tokens(std::string_view utf8, Mode mode, const TokenSink& sink) {
+    impl_->Stream(utf8, mode, impl_->options.tags, false, sink);
 }
 
 std::vector<std::string> Analyzer::Cut(std::string_view utf8, Mode mode) {

@@ -63,6 +63,9 @@ public:
                  std::vector<Token>& tokens);
     bool Add(const WordResult* records, size_t count);
     bool Finish();
+    // Engine offset up to which tokens are built: the end of the last record
+    // added (the whole text after Finish).
+    uint32_t Built() const { return pos_; }
 
 private:
     std::string_view utf8_;

@@ -118,6 +118,18 @@ bool DecodeUtf8(std::string_view text, InvalidUtf8 policy, std::vector<Utf8Char>
     return DecodeUtf8Some(text, pos, text.size(), policy, chars, error);
 }
 
+bool CheckUtf8(std::string_view text, Utf8Error& error) {
+    // Characters decoded at a time: a long text is never decoded whole.
+    constexpr size_t kWindowChars = 4096;
+    std::vector<Utf8Char> chars;
+    chars.reserve(kWindowChars);
+    for (size_t pos = 0; pos < text.size();) {
+        chars.clear();
+        if (!DecodeUtf8Some(text, pos, kWindowChars, InvalidUtf8::kError, chars, error)) return false;
+    }
+    return true;
+}
+
 void AppendUtf8(char32_t cp, std::string& out) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);

@@ -48,6 +48,11 @@ bool DecodeUtf8(std::string_view text, InvalidUtf8 policy, std::vector<Utf8Char>
 bool DecodeUtf8Some(std::string_view text, size_t& pos, size_t maxChars, InvalidUtf8 policy,
                     std::vector<Utf8Char>& chars, Utf8Error& error);
 
+// Checks the whole of `text` as DecodeUtf8 with InvalidUtf8::kError would,
+// without keeping its characters: false with `error` at the first invalid
+// sequence.
+bool CheckUtf8(std::string_view text, Utf8Error& error);
+
 // Appends the UTF-8 form of `codePoint` (a valid scalar value) to `out`.
 void AppendUtf8(char32_t codePoint, std::string& out);
 

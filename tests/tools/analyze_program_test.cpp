@@ -319,6 +319,32 @@ TEST(AnalyzeProgram, ThreadsGiveTheOutputOfOneThread) {
     EXPECT_EQ(threaded.err, one.err);
 }
 
+// A line of several megabytes is analysed and written a batch of sentences
+// at a time, in its place among the other lines, with one thread and with
+// two: its words are those of its sentences each on a line of its own.
+TEST(AnalyzeProgram, LongLinesAreWrittenInOrderAsTheyAreAnalysed) {
+    const std::vector<std::string> sentences = {"我们今天很高兴地去北京大学学习。", "王小明在上海参观了😀科技馆！",
+                                                "他说ABC和123个苹果都很好？"};
+    for (const std::vector<std::string>& option :
+         {std::vector<std::string>{}, std::vector<std::string>{"--threads", "2", "--no-tags"}}) {
+        SCOPED_TRACE(option.empty() ? "one thread" : "two threads");
+        const Outcome alone = Morvexa(option, Joined(sentences));
+        ASSERT_EQ(alone.status, 0) << alone.err;
+        const std::vector<std::string> written = Split(alone.out, '\n');
+        ASSERT_EQ(written.size(), sentences.size());
+        std::string longLine, expected;
+        for (size_t i = 0; longLine.size() < (size_t{9} << 19); i = (i + 1) % sentences.size()) {
+            longLine += sentences[i];
+            expected += (expected.empty() ? "" : " ") + written[i];
+        }
+        const Outcome run = Morvexa(option, sentences[1] + "\n" + longLine + "\n" + sentences[2] + "\n");
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string want = written[1] + "\n" + expected + "\n" + written[2] + "\n";
+        ASSERT_EQ(run.out.size(), want.size());
+        EXPECT_TRUE(run.out == want);  // (megabytes: not printed)
+    }
+}
+
 // The first result of a pipe that stays open appears before the input ends,
 // with one thread and with two.
 TEST(AnalyzeProgram, ResultsOfAnOpenPipeAppearAtOnce) {
