@@ -22,6 +22,7 @@
 
 #include "morvexa.h"
 #include "morvexa.hpp"
+#include "support/shipped_model_suite.h"
 
 namespace fs = std::filesystem;
 
@@ -118,16 +119,7 @@ std::vector<std::string> Listing(const std::string& dir) {
     return out;
 }
 
-class CxxApiTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { shipped = new morvexa::Model(kModelDir); }
-    static void TearDownTestSuite() {
-        delete shipped;
-        shipped = nullptr;
-    }
-    static morvexa::Model* shipped;
-};
-morvexa::Model* CxxApiTest::shipped = nullptr;
+class CxxApiTest : public morvexa_test::ShippedModelSuite {};
 
 TEST_F(CxxApiTest, TokensTileTheTextWithKindsTagsAndOffsets) {
     morvexa::Analyzer analyzer(*shipped);

@@ -12,6 +12,7 @@
 
 #include "morvexa.h"
 #include "morvexa.hpp"
+#include "support/shipped_model_suite.h"
 
 namespace {
 
@@ -95,16 +96,7 @@ LongText Repeated(Analyzer& analyzer, const std::vector<std::string>& sentences,
     return long_;
 }
 
-class TokenStreamTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { model = new morvexa::Model(kModelDir); }
-    static void TearDownTestSuite() {
-        delete model;
-        model = nullptr;
-    }
-    static morvexa::Model* model;
-};
-morvexa::Model* TokenStreamTest::model = nullptr;
+class TokenStreamTest : public morvexa_test::ShippedModelSuite {};
 
 // Long texts of whole sentences: line breaks the engine skips (so that some
 // piece ends before them), characters GBK lacks, Traditional characters,
@@ -137,7 +129,7 @@ TEST_F(TokenStreamTest, BatchesHoldTheTokensOfTheWholeText) {
         SCOPED_TRACE(c.name);
         AnalyzerOptions options;
         options.invalidUtf8 = c.invalid;
-        Analyzer analyzer(*model, options);
+        Analyzer analyzer(*shipped, options);
         const LongText expected = Repeated(analyzer, c.sentences, c.mode);
         const Streamed got = Stream(analyzer, expected.text, c.mode);
         EXPECT_GT(got.batches, 2u);
@@ -171,7 +163,7 @@ TEST_F(TokenStreamTest, LongSentencesWithoutAnEndAreCutAsInTheWholeText) {
     const std::vector<std::string> pieces = {"a", "我们明天一起去公园散步王小明昨天在上海参观了新开的科技馆",
                                              "7"};
     ASSERT_EQ(MORVEXA_Init(kModelDir.c_str()), 1);
-    Analyzer analyzer(*model);
+    Analyzer analyzer(*shipped);
     for (const std::string& piece : pieces) {
         std::string text;
         while (text.size() < kLongBytes) text += piece;
@@ -196,7 +188,7 @@ TEST_F(TokenStreamTest, LongSentencesWithoutAnEndAreCutAsInTheWholeText) {
 }
 
 TEST_F(TokenStreamTest, InvalidUtf8ThrowsBeforeTheFirstBatch) {
-    Analyzer analyzer(*model);
+    Analyzer analyzer(*shipped);
     std::string text;
     while (text.size() < kLongBytes) text += "我们明天去公园散步。";
     const size_t bad = text.size();
@@ -216,7 +208,7 @@ TEST_F(TokenStreamTest, InvalidUtf8ThrowsBeforeTheFirstBatch) {
 }
 
 TEST_F(TokenStreamTest, AnExceptionOfTheSinkEndsTheAnalysisAndLeavesTheAnalyserUsable) {
-    Analyzer analyzer(*model);
+    Analyzer analyzer(*shipped);
     std::string text;
     while (text.size() < kLongBytes) text += "王小明在上海参观了科技馆。";
     size_t batches = 0;
@@ -233,7 +225,7 @@ TEST_F(TokenStreamTest, AnExceptionOfTheSinkEndsTheAnalysisAndLeavesTheAnalyserU
 // The user words are held for a batch, not while the sink runs: a sink may
 // change them, and later batches see the change.
 TEST_F(TokenStreamTest, UserWordsChangedByTheSinkCountFromALaterBatch) {
-    Analyzer analyzer(*model);
+    Analyzer analyzer(*shipped);
     std::string text;
     while (text.size() < kLongBytes) text += "王小明在上海参观了科技馆。";
     std::vector<bool> userWordIn;
@@ -241,9 +233,9 @@ TEST_F(TokenStreamTest, UserWordsChangedByTheSinkCountFromALaterBatch) {
         bool found = false;
         for (const Token& t : batch) found = found || (t.text == "上海参观" && t.kind == morvexa::TokenKind::kUser);
         userWordIn.push_back(found);
-        if (userWordIn.size() == 1) model->AddUserWord("上海参观", "v");
+        if (userWordIn.size() == 1) shipped->AddUserWord("上海参观", "v");
     });
-    ASSERT_TRUE(model->DeleteUserWord("上海参观"));
+    ASSERT_TRUE(shipped->DeleteUserWord("上海参观"));
     ASSERT_GT(userWordIn.size(), 2u);
     EXPECT_FALSE(userWordIn.front());
     EXPECT_TRUE(userWordIn.back());
