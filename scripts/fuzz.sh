@@ -16,7 +16,7 @@ seconds="${1:-600}"
 "$root/scripts/deps.sh"
 "$root/scripts/deps-fuzz.sh"
 build="${MORVEXA_BUILD_DIR:-$root/build}-fuzz"
-targets="${MORVEXA_FUZZ_TARGETS:-analysis_fuzzer file_process_fuzzer model_load_fuzzer user_dict_fuzzer}"
+targets="${MORVEXA_FUZZ_TARGETS:-analysis_fuzzer cxx_api_fuzzer file_process_fuzzer model_load_fuzzer user_dict_fuzzer}"
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="-fno-sanitize-recover=all" \
@@ -28,7 +28,7 @@ cmake --build "$build" --target morvexa_tool $targets -j"${JOBS:-2}" >/dev/null
 # --- seeds, generated afresh (texts are invented here, not taken from any corpus)
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{analysis_fuzzer,file_process_fuzzer,user_dict_fuzzer,model_load_fuzzer}
+mkdir -p "$seeds"/{analysis_fuzzer,cxx_api_fuzzer,file_process_fuzzer,user_dict_fuzzer,model_load_fuzzer}
 gbk() { iconv -f utf-8 -t gbk; }
 sentences=(
   "王小明昨天在上海参观了新开的科技馆。"
@@ -38,12 +38,16 @@ sentences=(
   "“他说：‘今天天气很好。’”——第三十多个"
   $'北京大学的老师\r\n喜欢学生\n'
 )
+{ printf '\x02'; printf '這個臺灣電腦軟體 \xff\xfe 😀🇨🇳 한국어'; } > "$seeds/cxx_api_fuzzer/mixed"
 i=0
 for text in "${sentences[@]}"; do
   for mode in 00 09 72 7b; do
     { printf "\\x$mode"; printf '%s' "$text" | gbk; } > "$seeds/analysis_fuzzer/s$i-$mode"
   done
   { printf '\x01'; printf '%s\n%s' "$text" "$text" | gbk; } > "$seeds/file_process_fuzzer/s$i"
+  for mode in 00 03 0c 0e; do
+    { printf "\x$mode"; printf '%s' "$text"; } > "$seeds/cxx_api_fuzzer/s$i-$mode"
+  done
   i=$((i + 1))
 done
 { printf '\x00'; head -c 10300 /dev/zero | tr '\0' 'a'; printf '\n'; } \
@@ -65,7 +69,9 @@ TXT
 rm -rf "$small_model"
 "$build/morvexa" train "$small_corpus" "$small_model" >/dev/null
 export MORVEXA_FUZZ_SMALL_MODEL="$small_model"
-MORVEXA_FUZZ_WRITE_SEEDS="$seeds/model_load_fuzzer" "$build/fuzz/model_load_fuzzer" >/dev/null
+if [[ " $targets " == *" model_load_fuzzer "* ]]; then
+  MORVEXA_FUZZ_WRITE_SEEDS="$seeds/model_load_fuzzer" "$build/fuzz/model_load_fuzzer" >/dev/null
+fi
 
 # --- the runs
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
