@@ -6,14 +6,17 @@
 // set); the rest is the text, any bytes. Properties: the tokens tile the
 // text (their bytes, concatenated, are the text, and each one's offsets name
 // its bytes), the stream hands over exactly the tokens of the whole
-// analysis, and only TextError is thrown, only for invalid UTF-8 when it is
-// refused.
+// analysis, the program's output formats write the streamed batches as they
+// write the whole line, and only TextError is thrown, only for invalid UTF-8
+// when it is refused.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "fuzz_support.h"
 #include "morvexa.hpp"
+#include "tools/analyze_settings.h"
+#include "tools/token_writer.h"
 
 using namespace morvexa_fuzz;
 
@@ -47,6 +50,29 @@ void CheckTiling(const std::string& text, const std::vector<morvexa::Token>& tok
         joined += t.text;
     }
     if (!search && joined != text) Violation("the tokens do not give back the text", text);
+}
+
+// Each output format of the program: the line written batch by batch equals
+// the line written whole.
+void CheckFormats(const std::string& text, const std::vector<morvexa::Token>& tokens,
+                  const std::vector<std::vector<morvexa::Token>>& batches, bool tagged) {
+    morvexa::AnalysedLine line;
+    line.text = text;
+    line.tokens = &tokens;
+    line.number = 1;
+    morvexa::AnalysedLine bare = line;
+    bare.tokens = nullptr;
+    for (morvexa::OutputFormat format : {morvexa::OutputFormat::kText, morvexa::OutputFormat::kTsv,
+                                         morvexa::OutputFormat::kJson, morvexa::OutputFormat::kConll}) {
+        std::string whole;
+        morvexa::WriteAnalysedLine(line, format, tagged, &whole);
+        std::string streamed;
+        morvexa::LineTokenWriter writer(bare, format, tagged);
+        writer.Begin(&streamed);
+        for (const std::vector<morvexa::Token>& batch : batches) writer.Add(batch, &streamed);
+        writer.End(&streamed);
+        if (streamed != whole) Violation("an output format writes the batches unlike the whole line", text);
+    }
 }
 
 }  // namespace
@@ -90,12 +116,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckTiling(text, whole, mode == morvexa::Mode::kSearch);
 
     std::vector<morvexa::Token> streamed;
+    std::vector<std::vector<morvexa::Token>> batches;
     analyzer.Tokens(text, mode, [&](std::vector<morvexa::Token>& batch) {
         if (batch.empty()) Violation("an empty batch", text);
+        batches.push_back(batch);
         for (morvexa::Token& t : batch) streamed.push_back(std::move(t));
     });
-    if (mode == morvexa::Mode::kDefault && !SameTokens(whole, streamed)) {
-        Violation("the stream differs from the whole analysis", text);
+    if (mode == morvexa::Mode::kDefault) {
+        if (!SameTokens(whole, streamed)) Violation("the stream differs from the whole analysis", text);
+        CheckFormats(text, whole, batches, options.tags);
     }
 
     analyzer.Cut(text, mode);
