@@ -18,7 +18,7 @@ struct DocumentFrequencies {
 };
 
 // The article a paragraph belongs to: its id up to the article number
-// (19980101-01-001-002 -> 19980101-01-001: date, page, article, sentence).
+// (20990101-01-001-002 -> 20990101-01-001: date, page, article, sentence).
 // A paragraph without such an id is an article of its own (empty result).
 std::string ArticleOf(const CorpusParagraph& paragraph);
 

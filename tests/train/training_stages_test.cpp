@@ -149,7 +149,7 @@ TEST(NameAutomatonTest, JoinsEveryKindOfNameWithItsTag) {
 // and only those: a magnitude before an ordinary character.
 TEST_F(StageTest, BootWordsAddUnitWordsThatBeginWithAMagnitude) {
     const std::vector<CorpusParagraph> corpus = {
-        Paragraph("19980101-01-001-001/m 220/m 千伏/q 电压/n 三千/m 人/n 。/w")};
+        Paragraph("20990101-01-001-001/m 220/m 千伏/q 电压/n 三千/m 人/n 。/w")};
     const std::vector<const CorpusParagraph*> paragraphs = {&corpus[0]};
     const std::vector<std::string> fixed = FixedModelWords();
     const std::vector<std::string> boot = BootWords(paragraphs, classes);
@@ -160,8 +160,8 @@ TEST_F(StageTest, BootWordsAddUnitWordsThatBeginWithAMagnitude) {
 
 TEST_F(StageTest, VocabularyHoldsCorpusWordsNameCharactersAndSupplementaryWords) {
     const std::vector<CorpusParagraph> corpus = {
-        Paragraph("19980101-01-001-001/m 王/nr 小明/nr 读书/v 。/w"),
-        Paragraph("19980101-01-001-002/m [北京/ns 大学/n]nt 好/a 。/w")};
+        Paragraph("20990101-01-001-001/m 王/nr 小明/nr 读书/v 。/w"),
+        Paragraph("20990101-01-001-002/m [北京/ns 大学/n]nt 好/a 。/w")};
     const std::vector<const CorpusParagraph*> paragraphs = {&corpus[0], &corpus[1]};
     const std::vector<std::string> fixed = FixedModelWords();
     Install(fixed);
@@ -184,22 +184,22 @@ TEST_F(StageTest, VocabularyHoldsCorpusWordsNameCharactersAndSupplementaryWords)
 }
 
 TEST_F(StageTest, RoleViewSplitsGivenNamesAndMarksTheirNeighbours) {
-    Install({Gbk("始##始"), Gbk("末##末"), Gbk("江"), Gbk("泽"), Gbk("民"), Gbk("说"),
+    Install({Gbk("始##始"), Gbk("末##末"), Gbk("钱"), Gbk("立"), Gbk("华"), Gbk("说"),
              Gbk("水"), Gbk("心"), Gbk("村")});
-    const CorpusParagraph p = Paragraph("19980101-01-001-001/m 江/nr 泽民/nr 说/v 水心村/ns");
+    const CorpusParagraph p = Paragraph("20990101-01-001-001/m 钱/nr 立华/nr 说/v 水心村/ns");
     const std::string text = ParagraphText(p);
     const GoldView g = MakeGoldView(p, text.size());
     std::vector<Unit> units(6);
     units[0].id = Id("始##始");
     for (int w = 0; w < 4; ++w) units[w + 1].gold = w;
-    units[1].id = Id("江");
+    units[1].id = Id("钱");
     units[3].id = Id("说");
     units[5].id = Id("末##末");
     NameTally tally;
     const RoleSequence roles = SentenceRoles(units, p, g, *dict, &tally);
     const RoleSequence expected = {
-        {Id("始##始"), kRoleBegin}, {Id("江"), kRoleSurname},  {Id("泽"), kRoleGiven1},
-        {Id("民"), kRoleGiven2},    {Id("说"), kRoleAfter},    {Id("水"), kRolePlaceBody},
+        {Id("始##始"), kRoleBegin}, {Id("钱"), kRoleSurname},  {Id("立"), kRoleGiven1},
+        {Id("华"), kRoleGiven2},    {Id("说"), kRoleAfter},    {Id("水"), kRolePlaceBody},
         {Id("心"), kRolePlaceBody}, {Id("村"), kRolePlaceSuffix}, {Id("末##末"), kRoleEnd}};
     EXPECT_EQ(roles, expected);
     EXPECT_EQ(tally.givenNames, 1);
@@ -208,7 +208,7 @@ TEST_F(StageTest, RoleViewSplitsGivenNamesAndMarksTheirNeighbours) {
     std::vector<std::map<uint8_t, int64_t>> counts(text.size());
     std::vector<int64_t> transitions(kRoleCount * kRoleCount, 0);
     CountRoles(roles, &counts, &transitions);
-    EXPECT_EQ(counts[Id("泽")].at(kRoleGiven1), 1);
+    EXPECT_EQ(counts[Id("立")].at(kRoleGiven1), 1);
     EXPECT_EQ(transitions[kRoleGiven1 * kRoleCount + kRoleGiven2], 1);
     EXPECT_EQ(transitions[kRolePlaceBody * kRoleCount + kRolePlaceBody], 1);
 }
@@ -248,7 +248,7 @@ TEST(DerivedWordTest, SuffixesNeedManyWordsOfOnePartAndABoundCharacter) {
     // and a verb once. 甲 and 丙 stand alone: these are no unknown words of
     // bound characters.
     const CorpusParagraph p =
-        Paragraph("19980101-01-001-001/m 甲乙率/n 丙丁率/n 甲乙化/n 甲乙化/v 。/w");
+        Paragraph("20990101-01-001-001/m 甲乙率/n 丙丁率/n 甲乙化/n 甲乙化/v 。/w");
     for (const CorpusWord& w : p.words) CountWord(w, &stats);
     count(Gbk("丙丁率"), "n");
     count(Gbk("丙丁率"), "n");
@@ -264,7 +264,7 @@ TEST(DerivedWordTest, SuffixesNeedManyWordsOfOnePartAndABoundCharacter) {
 
 TEST_F(StageTest, CountingSeesTheEngineSentencesAndPersonNames) {
     const std::vector<CorpusParagraph> corpus = {
-        Paragraph("19980101-01-001-001/m 王/nr 小明/nr 读书/v 。/w 他/r 读书/v 。/w")};
+        Paragraph("20990101-01-001-001/m 王/nr 小明/nr 读书/v 。/w 他/r 读书/v 。/w")};
     const std::vector<const CorpusParagraph*> paragraphs = {&corpus[0]};
     std::vector<std::string> words = FixedModelWords();
     for (const char* w : {"王", "小", "明", "小明", "读书", "他"}) words.push_back(Gbk(w));
@@ -373,7 +373,7 @@ TEST(ModelWriterTest, ConfigureXmlNamesTheDataFolderAndTheFineTagSet) {
 
 TEST(TrainModelTest, ReportsEachStageToTheGivenStream) {
     const std::vector<CorpusParagraph> corpus = {
-        Paragraph("19980101-01-001-001/m 他/r 读书/v 。/w")};
+        Paragraph("20990101-01-001-001/m 他/r 读书/v 。/w")};
     const TempDir dir;
     std::ostringstream progress;
     TrainOptions options;
