@@ -1,7 +1,6 @@
 // The C++ interface of morvexa.hpp through libmorvexa.so, as its users see
 // it, over the shipped model (and copies of it the tests damage).
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +21,7 @@
 
 #include "morvexa.h"
 #include "morvexa.hpp"
+#include "support/iconv_text.h"
 #include "support/shipped_model_suite.h"
 
 namespace fs = std::filesystem;
@@ -78,20 +78,7 @@ void ExpectTiled(const std::string& text, const std::vector<morvexa::Token>& tok
     EXPECT_EQ(byte, text.size());
 }
 
-std::string Convert(const std::string& text, const char* to, const char* from) {
-    iconv_t cd = iconv_open(to, from);
-    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-    std::string in = text;
-    std::string out(text.size() * 2 + 16, '\0');
-    char* inp = in.data();
-    char* outp = out.data();
-    size_t inLeft = in.size();
-    size_t outLeft = out.size();
-    EXPECT_NE(iconv(cd, &inp, &inLeft, &outp, &outLeft), static_cast<size_t>(-1)) << text;
-    iconv_close(cd);
-    out.resize(out.size() - outLeft);
-    return out;
-}
+using morvexa_test::Convert;
 
 // A private copy of the shipped model in a temporary directory.
 class ModelCopy {

@@ -3,7 +3,6 @@
 // analyses at a time, checked against analyses that never cut a text.
 #include <gtest/gtest.h>
 
-#include <iconv.h>
 
 #include <cstddef>
 #include <stdexcept>
@@ -12,6 +11,7 @@
 
 #include "morvexa.h"
 #include "morvexa.hpp"
+#include "support/iconv_text.h"
 #include "support/shipped_model_suite.h"
 
 namespace {
@@ -142,20 +142,7 @@ TEST_F(TokenStreamTest, BatchesHoldTheTokensOfTheWholeText) {
     }
 }
 
-std::string Convert(const std::string& text, const char* to, const char* from) {
-    iconv_t cd = iconv_open(to, from);
-    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-    std::string in = text;
-    std::string out(text.size() * 2 + 16, '\0');
-    char* inp = in.data();
-    char* outp = out.data();
-    size_t inLeft = in.size();
-    size_t outLeft = out.size();
-    EXPECT_NE(iconv(cd, &inp, &inLeft, &outp, &outLeft), static_cast<size_t>(-1));
-    iconv_close(cd);
-    out.resize(out.size() - outLeft);
-    return out;
-}
+using morvexa_test::Convert;
 
 // Texts without a sentence end, which the engine cuts every few kilobytes:
 // the words and tags of the C interface's analysis of the whole text.
