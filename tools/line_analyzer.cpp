@@ -19,7 +19,7 @@ LineAnalyzer::LineAnalyzer(const Model& model, const AnalyzeSettings& settings)
 
 bool LineAnalyzer::DecodeLine(std::string_view line, const LinePlace& place, std::string_view* utf8,
                               std::string* error) {
-    gbkOffsets_.clear();
+    gbkOffsets_.Clear();
     if (!place.gbk) {
         *utf8 = line;
         return true;

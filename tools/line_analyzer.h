@@ -59,7 +59,7 @@ private:
     Analyzer analyzer_;
     LineCodec codec_;
     std::string decoded_, formatted_;
-    std::vector<std::size_t> gbkOffsets_;
+    CharByteOffsets gbkOffsets_;
     std::uint64_t unencodable_ = 0;
 };
 

@@ -92,9 +92,9 @@ LineCodec::~LineCodec() {
 }
 
 bool LineCodec::DecodeGbk(std::string_view gbk, bool replace, std::string* utf8,
-                          std::vector<size_t>* charOffsets, size_t* badByte) {
+                          CharByteOffsets* charOffsets, size_t* badByte) {
     utf8->clear();
-    charOffsets->clear();
+    charOffsets->Clear();
     char buffer[4096];
     size_t at = 0;  // bytes of gbk consumed
     while (at < gbk.size()) {
@@ -105,7 +105,11 @@ bool LineCodec::DecodeGbk(std::string_view gbk, bool replace, std::string* utf8,
         const size_t rc = iconv(Handle(fromGbk_), &src, &srcLeft, &dst, &dstLeft);
         const size_t taken = gbk.size() - at - srcLeft;
         // Every GBK character iconv took is one byte up to 0x80, else two.
-        for (size_t k = at; k < at + taken; k += Byte(gbk, k) <= 0x80 ? 1 : 2) charOffsets->push_back(k);
+        for (size_t k = at; k < at + taken;) {
+            const unsigned width = Byte(gbk, k) <= 0x80 ? 1 : 2;
+            charOffsets->Add(width);
+            k += width;
+        }
         utf8->append(buffer, sizeof buffer - dstLeft);
         at += taken;
         if (rc != static_cast<size_t>(-1) || errno == E2BIG) continue;
@@ -114,11 +118,10 @@ bool LineCodec::DecodeGbk(std::string_view gbk, bool replace, std::string* utf8,
             *badByte = at;
             return false;
         }
-        charOffsets->push_back(at);
+        charOffsets->Add(1);
         utf8->append(kReplacement);
         ++at;
     }
-    charOffsets->push_back(gbk.size());
     return true;
 }
 

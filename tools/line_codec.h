@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/char_byte_offsets.h"
+
 namespace morvexa {
 
 // Length of the maximal invalid subpart of UTF-8 at s[i] (the longest start
@@ -31,11 +33,10 @@ public:
     bool Ok() const { return ok_; }
 
     // Decodes a GBK line into *utf8. charOffsets receives, for every
-    // character of the result and one past the end, its byte offset in
-    // `gbk`. A byte that starts no GBK character becomes U+FFFD when
+    // character of the result, its byte offset in `gbk`. A byte that starts no GBK character becomes U+FFFD when
     // `replace`; otherwise decoding stops and *badByte is its offset.
     bool DecodeGbk(std::string_view gbk, bool replace, std::string* utf8,
-                   std::vector<size_t>* charOffsets, size_t* badByte);
+                   CharByteOffsets* charOffsets, size_t* badByte);
 
     // Encodes valid UTF-8 into GBK, appending to *gbk; each character GBK
     // lacks becomes '?'. Returns the number of such characters.

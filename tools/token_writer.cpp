@@ -67,8 +67,8 @@ struct Offsets {
 };
 
 Offsets OriginalBytes(const AnalysedLine& line, const Token& t) {
-    if (line.byteOffsets == nullptr || line.byteOffsets->empty()) return {t.byteStart, t.byteEnd};
-    return {(*line.byteOffsets)[t.charStart], (*line.byteOffsets)[t.charEnd]};
+    if (line.byteOffsets == nullptr || line.byteOffsets->Empty()) return {t.byteStart, t.byteEnd};
+    return {line.byteOffsets->At(t.charStart), line.byteOffsets->At(t.charEnd)};
 }
 
 void AppendJsonKeywords(const std::vector<Keyword>& keywords, bool tagged, std::string* out) {

@@ -30,6 +30,7 @@
 
 #include "morvexa.hpp"
 #include "tools/analyze_settings.h"
+#include "tools/char_byte_offsets.h"
 
 namespace morvexa {
 
@@ -40,7 +41,7 @@ struct AnalysedLine {
     std::string_view text;  // UTF-8
     const std::vector<Token>* tokens = nullptr;
     const std::vector<Keyword>* keywords = nullptr;
-    const std::vector<std::size_t>* byteOffsets = nullptr;
+    const CharByteOffsets* byteOffsets = nullptr;
     std::uint64_t number = 0;  // of the line in the whole input, from 1
 };
 

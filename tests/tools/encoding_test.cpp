@@ -1,9 +1,13 @@
 // UTF-8 validation and the GBK codec with its policy for invalid input.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
+#include "tools/char_byte_offsets.h"
 #include "tools/encoding.h"
+#include "tools/line_codec.h"
 
 namespace morvexa {
 namespace {
@@ -83,6 +87,52 @@ TEST(GbkCodec, CharacterCodesGiveTheirCodePoints) {
         {0x80, 0xFFFFFFFF}, {0x817F, 0xFFFFFFFF},    {0xFF41, 0xFFFFFFFF},
     };
     for (const Case& c : cases) EXPECT_EQ(GbkCodeToUnicode(c.code), c.codePoint) << std::hex << c.code;
+}
+
+}  // namespace
+}  // namespace morvexa
+
+namespace morvexa {
+namespace {
+
+// The packed offsets of a GBK line answer every character's byte offset as
+// a running sum of the widths would, across the 64-character blocks.
+TEST(CharByteOffsets, AnswerEveryOffsetAsTheRunningSumOfWidths) {
+    for (std::size_t length : {0u, 1u, 63u, 64u, 65u, 128u, 300u}) {
+        CharByteOffsets offsets;
+        std::vector<std::size_t> expected{0};
+        unsigned seed = static_cast<unsigned>(length) + 7;
+        for (std::size_t i = 0; i < length; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const unsigned width = (seed >> 16) % 3 == 0 ? 1 : 2;
+            offsets.Add(width);
+            expected.push_back(expected.back() + width);
+        }
+        ASSERT_EQ(offsets.Characters(), length);
+        EXPECT_EQ(offsets.Empty(), length == 0);
+        for (std::size_t i = 0; i <= length; ++i) EXPECT_EQ(offsets.At(i), expected[i]) << length << " " << i;
+        offsets.Clear();
+        EXPECT_TRUE(offsets.Empty());
+        EXPECT_EQ(offsets.At(0), 0u);
+    }
+}
+
+TEST(LineCodec, DecodedGbkKeepsEachCharactersOriginalOffset) {
+    LineCodec codec;
+    ASSERT_TRUE(codec.Ok());
+    // a 中 b <invalid byte> 文: offsets 0 1 3 4 5, end 7
+    const std::string gbk = "a" + kZhong + "b\xFF\xCE\xC4";
+    std::string utf8;
+    CharByteOffsets offsets;
+    std::size_t bad = 0;
+    ASSERT_TRUE(codec.DecodeGbk(gbk, true, &utf8, &offsets, &bad));
+    EXPECT_EQ(utf8, "a中b\xEF\xBF\xBD文");
+    ASSERT_EQ(offsets.Characters(), 5u);
+    const std::size_t expected[] = {0, 1, 3, 4, 5, 7};
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(offsets.At(i), expected[i]) << i;
+
+    EXPECT_FALSE(codec.DecodeGbk(gbk, false, &utf8, &offsets, &bad));
+    EXPECT_EQ(bad, 4u);
 }
 
 }  // namespace
