@@ -101,27 +101,54 @@ bool ReadListWords(const std::string& path, std::vector<ListWord>* words) {
     return true;
 }
 
+void MergeSecondList(const std::vector<ListWord>& second, int64_t floorFrequency, std::vector<ListWord>* list) {
+    std::unordered_map<std::string, size_t> index;
+    for (size_t i = 0; i < list->size(); ++i) index.emplace((*list)[i].text, i);
+    for (const ListWord& w : second) {
+        const auto found = index.find(w.text);
+        if (found != index.end()) {
+            ListWord& known = (*list)[found->second];
+            if (!known.secondListOnly) known.confirmed = true;
+            continue;
+        }
+        index.emplace(w.text, list->size());
+        ListWord added;
+        added.text = w.text;
+        added.frequency = floorFrequency;
+        added.secondListOnly = true;
+        list->push_back(added);
+    }
+}
+
 std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParagraph*>& paragraphs,
                                              const std::set<std::string>& vocabulary,
                                              const std::vector<ListWord>& list, const SupplementRules& rules) {
     std::unordered_map<std::string, int64_t> candidates;  // text -> list frequency
     std::unordered_map<std::string, int64_t> listOfVocabulary;
     std::unordered_map<std::string, int64_t> listFrequency;  // every list word, for the association
+    std::set<std::string> secondListOnly;
     double listTotal = 0;
     for (const ListWord& w : list) {
         listFrequency[w.text] += w.frequency;
-        listTotal += static_cast<double>(w.frequency);
+        if (w.secondListOnly) {
+            secondListOnly.insert(w.text);
+        } else {
+            listTotal += static_cast<double>(w.frequency);
+        }
     }
     for (const ListWord& w : list) {
         const size_t n = ChineseLength(w.text);
-        if (n < rules.minCharacters || n > rules.maxCharacters) continue;
+        const size_t longest =
+            w.confirmed ? std::max(rules.maxCharacters, rules.maxConfirmedCharacters) : rules.maxCharacters;
+        if (n < rules.minCharacters || n > longest) continue;
         if (vocabulary.count(w.text) != 0) {
-            listOfVocabulary[w.text] += w.frequency;
+            if (!w.secondListOnly) listOfVocabulary[w.text] += w.frequency;
         } else if (w.frequency >= rules.minListFrequency) {
             candidates[w.text] += w.frequency;
         }
     }
 
+    const size_t longestCandidate = std::max(rules.maxCharacters, rules.maxConfirmedCharacters);
     // Corpus counts: words, the tags of word endings, and the occurrences of
     // candidates that are no corpus word.
     std::unordered_map<std::string, int64_t> corpusCount;
@@ -162,7 +189,7 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
         }
         for (size_t b = 0; b < text.size(); b += IsLeadByte(static_cast<unsigned char>(text[b])) ? 2 : 1) {
             size_t end = b;
-            for (size_t n = 1; n <= rules.maxCharacters && end < text.size(); ++n) {
+            for (size_t n = 1; n <= longestCandidate && end < text.size(); ++n) {
                 end += IsLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
                 if (n < rules.minCharacters) continue;
                 const std::string s = text.substr(b, end - b);
@@ -252,7 +279,9 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
         const double strength = association(kv.first);
         if (strength < rules.minAssociation) continue;
         if (ChineseLength(kv.first) > 3 && strength < rules.minLongAssociation) continue;
-        if (rules.skipCharacterBeforeWord && ChineseLength(kv.first) == 3 &&
+        const bool keptBySecondList =
+            rules.secondListKeepsCharacterBeforeWord && secondListOnly.count(kv.first) != 0;
+        if (rules.skipCharacterBeforeWord && !keptBySecondList && ChineseLength(kv.first) == 3 &&
             vocabulary.count(kv.first.substr(0, 2)) != 0 && vocabulary.count(kv.first.substr(2)) != 0) {
             continue;
         }
