@@ -247,6 +247,102 @@ TEST(SupplementTest, ReadsListLinesAndAddsUpSpellingsThatMeet) {
     EXPECT_FALSE(ReadListWords("/nonexistent/list.txt", &words));
 }
 
+// A second list gives words without frequencies: those the first list lacks
+// come in at the floor frequency, and those it has are confirmed. A corpus
+// word only the second list knows (城市) must not move the scale that
+// brings list frequencies to the corpus's counts.
+TEST(SupplementTest, SecondListWordsEnterAtTheFloorWithoutMovingTheScale) {
+    const std::vector<CorpusParagraph> corpus = Parse(kCorpus);
+    std::set<std::string> vocabulary;
+    for (const CorpusParagraph& p : corpus) {
+        for (const CorpusWord& w : p.words) vocabulary.insert(w.text);
+    }
+    std::vector<ListWord> list = {{Gbk("合同"), 100}, {Gbk("微信"), 300}};
+    const std::vector<ListWord> second = {{Gbk("微信"), 1}, {Gbk("城市"), 1}, {Gbk("区块链"), 1}};
+    MergeSecondList(second, 200, &list);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_TRUE(list[1].confirmed);  // 微信
+    EXPECT_FALSE(list[1].secondListOnly);
+    EXPECT_EQ(list[1].frequency, 300);
+    EXPECT_FALSE(list[0].confirmed);  // 合同
+    EXPECT_EQ(list[3].text, Gbk("区块链"));
+    EXPECT_TRUE(list[3].secondListOnly);
+    EXPECT_FALSE(list[3].confirmed);
+    EXPECT_EQ(list[3].frequency, 200);
+
+    const std::vector<SupplementWord> chosen = SelectSupplement(Pointers(corpus), vocabulary, list, SupplementRules());
+    ASSERT_EQ(chosen.size(), 2u);  // 区块链 and 微信 (sorted by GBK text); 城市 is a corpus word
+    EXPECT_EQ(chosen[0].text, Gbk("区块链"));
+    EXPECT_EQ(chosen[0].count, 2);  // 200 at the scale of 合同 (1 in the corpus, 100 in the list)
+    EXPECT_EQ(chosen[1].text, Gbk("微信"));
+    EXPECT_EQ(chosen[1].count, 3);
+}
+
+// The rules that concern second-list words: each case names a word, the
+// floor frequency, the rules, and whether the word enters.
+TEST(SupplementTest, SecondListWordsPassTheSameRulesWithTheirOwnExceptions) {
+    const std::vector<CorpusParagraph> corpus = Parse({"云/n  飘/v  。/w", "计算/v  机会/n  。/w",
+                                                       "看/v  。/w", "清楚/a  。/w", "人工/n  培育/v  。/w",
+                                                       "智能/n  提高/v  。/w", "森林/n  和/c  公园/n  。/w"});
+    std::set<std::string> vocabulary;
+    for (const CorpusParagraph& p : corpus) {
+        for (const CorpusWord& w : p.words) vocabulary.insert(w.text);
+    }
+    // Without the second list's words the first list sums to 5100, so the
+    // association of 云计算 is ln(floor x 5100 / (1000 x 1000)): about -5.3 at
+    // floor 1 and 3.9 at floor 10000.
+    const std::vector<ListWord> first = {
+        {Gbk("云"), 1000},       {Gbk("计算"), 1000},     {Gbk("看"), 1000}, {Gbk("清楚"), 1000},
+        {Gbk("看清楚"), 500},    {Gbk("人工智能"), 200},  {Gbk("人工"), 100}, {Gbk("智能"), 100},
+        {Gbk("森林公园"), 200},
+    };
+    const std::vector<ListWord> second = {{Gbk("云计算"), 1}, {Gbk("看清楚"), 1}, {Gbk("人工智能"), 1},
+                                          {Gbk("电子商务"), 1}};
+    struct Case {
+        const char* word;
+        int64_t floor;
+        void (*apply)(SupplementRules*);
+        bool enters;
+    };
+    auto none = [](SupplementRules*) {};
+    auto exempt = [](SupplementRules* r) {
+        r->skipCharacterBeforeWord = true;
+        r->secondListKeepsCharacterBeforeWord = true;
+    };
+    auto confirmedFour = [](SupplementRules* r) { r->maxConfirmedCharacters = 4; };
+    const Case cases[] = {
+        {"云计算", 1, none, true},
+        {"云计算", 1, [](SupplementRules* r) { r->minAssociation = 2; }, false},      // the floor is weak
+        {"云计算", 10000, [](SupplementRules* r) { r->minAssociation = 2; }, true},   // a high floor passes
+        {"云计算", 1, [](SupplementRules* r) { r->skipCharacterBeforeWord = true; }, false},
+        {"云计算", 1, exempt, true},
+        {"看清楚", 1, exempt, false},  // the first list has it: the rule still applies
+        {"人工智能", 1, none, false},  // four characters, above the limit of 3
+        {"人工智能", 1, confirmedFour, true},
+        {"人工智能", 1,
+         [](SupplementRules* r) {
+             r->maxConfirmedCharacters = 4;
+             r->minLongAssociation = 9;
+         },
+         false},                               // ln(200 x 5100 / (100 x 100)) is about 4.6
+        {"森林公园", 1, confirmedFour, false},  // only the first list has it
+        {"电子商务", 1, confirmedFour, false},  // only the second list has it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.word) + " floor " + std::to_string(c.floor));
+        std::vector<ListWord> list = first;
+        MergeSecondList(second, c.floor, &list);
+        SupplementRules rules;
+        rules.maxCharacters = 3;
+        c.apply(&rules);
+        bool entered = false;
+        for (const SupplementWord& w : SelectSupplement(Pointers(corpus), vocabulary, list, rules)) {
+            entered = entered || w.text == Gbk(c.word);
+        }
+        EXPECT_EQ(entered, c.enters);
+    }
+}
+
 TEST(TraditionalTableTest, KeepsOneToOneMappingsOfCharactersTheCorpusNeverWrites) {
     morvexa_test::ScratchFile file(".txt");
     morvexa_test::WriteFileText(file.path(),
