@@ -25,7 +25,8 @@ const char* const kTrainHelp =
     "                      [--supplement-tags-by-word-types] [--supplement-count-only-compound-splits]\n"
     "                      [--supplement-second LIST2 [--supplement-second-frequency N]\n"
     "                       [--supplement-second-keeps-character-before-word]\n"
-    "                       [--supplement-max-confirmed-length N]]]\n"
+    "                       [--supplement-max-confirmed-length N]\n"
+    "                       [--supplement-skip-unconfirmed]]]\n"
     "                     [--traditional TABLE]\n"
     "\n"
     "Builds a complete model directory (Configure.xml and Data/) in OUTDIR from\n"
@@ -58,7 +59,8 @@ const char* const kTrainHelp =
     "that LIST lacks with list frequency N (default 1) to the candidates;\n"
     "--supplement-second-keeps-character-before-word exempts them from\n"
     "--supplement-skip-character-before-word; words both lists have may have up\n"
-    "to --supplement-max-confirmed-length characters.\n"
+    "to --supplement-max-confirmed-length characters; --supplement-skip-unconfirmed\n"
+    "leaves out the words of LIST that LIST2 lacks.\n"
     "--traditional writes the Traditional -> Simplified folding table (t2s.fold)\n"
     "from TABLE (OpenCC's TSCharacters.txt): one-to-one character mappings whose\n"
     "Traditional character the corpus never writes.\n"
@@ -88,6 +90,7 @@ const std::vector<OptionRow> kTrainOptions = {
     {"supplement-second-frequency", 0, OptionValue::kRequired},
     {"supplement-second-keeps-character-before-word", 0, OptionValue::kNone},
     {"supplement-max-confirmed-length", 0, OptionValue::kRequired},
+    {"supplement-skip-unconfirmed", 0, OptionValue::kNone},
     {"traditional", 0, OptionValue::kRequired},
     {"verbose", 'v', OptionValue::kNone},
 };
@@ -124,6 +127,7 @@ bool ParseSupplementRules(const ParsedOptions& parsed, SupplementRules* rules, s
         }
         rules->maxConfirmedCharacters = static_cast<size_t>(value);
     }
+    rules->skipUnconfirmed = parsed.Has("supplement-skip-unconfirmed");
     if (parsed.Has("supplement-min-association")) {
         if (!ParseInt(parsed.Get("supplement-min-association"), -100, 100, &value)) {
             *message = "--supplement-min-association wants a whole number from -100 to 100";

@@ -136,6 +136,8 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
             listTotal += static_cast<double>(w.frequency);
         }
     }
+    bool secondListGiven = false;
+    for (const ListWord& w : list) secondListGiven = secondListGiven || w.secondListOnly || w.confirmed;
     for (const ListWord& w : list) {
         const size_t n = ChineseLength(w.text);
         const size_t longest =
@@ -143,7 +145,8 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
         if (n < rules.minCharacters || n > longest) continue;
         if (vocabulary.count(w.text) != 0) {
             if (!w.secondListOnly) listOfVocabulary[w.text] += w.frequency;
-        } else if (w.frequency >= rules.minListFrequency) {
+        } else if (w.frequency >= rules.minListFrequency &&
+                   (!rules.skipUnconfirmed || !secondListGiven || w.secondListOnly || w.confirmed)) {
             candidates[w.text] += w.frequency;
         }
     }

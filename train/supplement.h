@@ -98,6 +98,10 @@ struct SupplementRules {
     // more than maxCharacters (0: no exception); they still need
     // minLongAssociation.
     size_t maxConfirmedCharacters = 0;
+    // When a second list is given, words of the first list that it lacks
+    // stay out: the frequency list counts phrases of text as well (看清楚,
+    // 捡垃圾), the lexicon confirms which of them are words.
+    bool skipUnconfirmed = false;
 };
 
 // A chosen word with its count (before kUnigramScale) and tag counts.

@@ -288,16 +288,16 @@ TEST(SupplementTest, SecondListWordsPassTheSameRulesWithTheirOwnExceptions) {
     for (const CorpusParagraph& p : corpus) {
         for (const CorpusWord& w : p.words) vocabulary.insert(w.text);
     }
-    // Without the second list's words the first list sums to 5100, so the
-    // association of 云计算 is ln(floor x 5100 / (1000 x 1000)): about -5.3 at
+    // Without the second list's words the first list sums to 5110, so the
+    // association of 云计算 is ln(floor x 5110 / (1000 x 1000)): about -5.3 at
     // floor 1 and 3.9 at floor 10000.
     const std::vector<ListWord> first = {
         {Gbk("云"), 1000},       {Gbk("计算"), 1000},     {Gbk("看"), 1000}, {Gbk("清楚"), 1000},
         {Gbk("看清楚"), 500},    {Gbk("人工智能"), 200},  {Gbk("人工"), 100}, {Gbk("智能"), 100},
-        {Gbk("森林公园"), 200},
+        {Gbk("森林公园"), 200},  {Gbk("路径"), 5},         {Gbk("微信"), 5},
     };
     const std::vector<ListWord> second = {{Gbk("云计算"), 1}, {Gbk("看清楚"), 1}, {Gbk("人工智能"), 1},
-                                          {Gbk("电子商务"), 1}};
+                                          {Gbk("电子商务"), 1}, {Gbk("微信"), 1}};
     struct Case {
         const char* word;
         int64_t floor;
@@ -310,6 +310,7 @@ TEST(SupplementTest, SecondListWordsPassTheSameRulesWithTheirOwnExceptions) {
         r->secondListKeepsCharacterBeforeWord = true;
     };
     auto confirmedFour = [](SupplementRules* r) { r->maxConfirmedCharacters = 4; };
+    auto skipUnconfirmed = [](SupplementRules* r) { r->skipUnconfirmed = true; };
     const Case cases[] = {
         {"云计算", 1, none, true},
         {"云计算", 1, [](SupplementRules* r) { r->minAssociation = 2; }, false},      // the floor is weak
@@ -324,9 +325,13 @@ TEST(SupplementTest, SecondListWordsPassTheSameRulesWithTheirOwnExceptions) {
              r->maxConfirmedCharacters = 4;
              r->minLongAssociation = 9;
          },
-         false},                               // ln(200 x 5100 / (100 x 100)) is about 4.6
+         false},                               // ln(200 x 5110 / (100 x 100)) is about 4.6
         {"森林公园", 1, confirmedFour, false},  // only the first list has it
         {"电子商务", 1, confirmedFour, false},  // only the second list has it
+        {"路径", 1, none, true},
+        {"路径", 1, skipUnconfirmed, false},  // only the first list has it
+        {"微信", 1, skipUnconfirmed, true},   // confirmed by the second list
+        {"云计算", 1, skipUnconfirmed, true},  // only the second list has it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.word) + " floor " + std::to_string(c.floor));
