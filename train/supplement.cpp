@@ -164,6 +164,8 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
     std::unordered_map<std::string, int64_t> inWords, alone, aloneFunction, aloneName;
     // Per character: occurrences in two-character words, and in those tagged nr.
     std::unordered_map<std::string, int64_t> inPairs, inNamePairs;
+    // Per two-character corpus word: occurrences, and those tagged nr.
+    std::unordered_map<std::string, int64_t> pairWords, pairNames;
     for (const CorpusParagraph* p : paragraphs) {
         std::string text;
         std::unordered_map<size_t, size_t> wordEndAt;  // word start -> its end
@@ -174,6 +176,8 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
             const size_t n = ChineseLength(w.text);
             for (size_t b = 0; b < 2 * n; b += 2) inWords[w.text.substr(b, 2)] += 1;
             if (n == 2) {
+                pairWords[w.text] += 1;
+                if (w.tag == kSuffixSkippedTag) pairNames[w.text] += 1;
                 for (size_t b = 0; b < 4; b += 2) {
                     inPairs[w.text.substr(b, 2)] += 1;
                     if (w.tag == kSuffixSkippedTag) inNamePairs[w.text.substr(b, 2)] += 1;
@@ -244,8 +248,14 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
         const auto a = aloneName.find(ch);
         return isNameCharacter(ch) || (a != aloneName.end() && 2 * a->second > alone[ch]);
     };
+    // A two-character corpus word tagged nr in most of its occurrences (小明).
+    auto isGivenNameWord = [&](const std::string& w) {
+        const auto pairs = pairWords.find(w);
+        return pairs != pairWords.end() && 2 * pairNames[w] > pairs->second;
+    };
     auto isFullName = [&](const std::string& w) {
         if (!isSurname(w.substr(0, 2))) return false;
+        if (isGivenNameWord(w.substr(2))) return true;
         for (size_t b = 2; b < w.size(); b += 2) {
             if (!isGivenNameCharacter(w.substr(b, 2))) return false;
         }

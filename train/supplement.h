@@ -73,8 +73,9 @@ struct SupplementRules {
     bool skipCharacterBeforeWord = false;
     // Leave out full person names: a surname (a character the corpus writes
     // alone as nr in most of its occurrences) before given-name characters
-    // (李洪志, 胡斌); the corpus standard writes surname and given name apart
-    // and the role model joins them.
+    // (李洪志, 胡斌) or before a word the corpus tags nr in most of its
+    // occurrences (王小明); the corpus standard writes surname and given
+    // name apart and the role model joins them.
     bool skipFullNames = false;
     // A list word the corpus writes apart, but only ever as exactly two
     // corpus words (基础/n 设施/n), enters when its list frequency is at

@@ -142,6 +142,8 @@ TEST(SupplementTest, CompoundAndNameRulesLeaveOutWhatTheCorpusWritesApart) {
         "人工/n  和/c  智能/n  的/u  基础/n  设施/n  。/w",
         "洪志/nr  来/v  。/w",
         "王/nr  来/v  。/w",
+        "小明/nr  走/v  。/w",
+        "明天/t  见/v  。/w",
     };
     for (int i = 0; i < 10; ++i) lines.push_back("李/nr  明/nr  说/v  。/w");
     const std::vector<CorpusParagraph> corpus = Parse(lines);
@@ -156,7 +158,7 @@ TEST(SupplementTest, CompoundAndNameRulesLeaveOutWhatTheCorpusWritesApart) {
         {Gbk("捡"), 30000},      {Gbk("垃圾"), 20000},   {Gbk("捡垃圾"), 10},   {Gbk("人工"), 300},
         {Gbk("智能"), 500},      {Gbk("人工智能"), 600}, {Gbk("基础"), 15000},  {Gbk("设施"), 5000},
         {Gbk("基础设施"), 2000}, {Gbk("看清楚"), 400},   {Gbk("李洪志"), 500},  {Gbk("王洪志"), 500},
-        {Gbk("础设"), 50},       {Gbk("微信"), 1000},
+        {Gbk("础设"), 50},       {Gbk("微信"), 1000},     {Gbk("李小明"), 500},  {Gbk("李明天"), 500},
     };
     struct Case {
         const char* rule;
@@ -178,6 +180,10 @@ TEST(SupplementTest, CompoundAndNameRulesLeaveOutWhatTheCorpusWritesApart) {
         {"full names", [](SupplementRules* r) { r->skipFullNames = true; }, "李洪志", true, false},
         {"full names", [](SupplementRules* r) { r->skipFullNames = true; }, "王洪志", true,
          true},  // 王 stands alone as nr once: too rare to be a surname
+        {"full names", [](SupplementRules* r) { r->skipFullNames = true; }, "李小明", true,
+         false},  // 小明 is tagged nr: a given name, although 小 is no name character
+        {"full names", [](SupplementRules* r) { r->skipFullNames = true; }, "李明天", true,
+         true},  // 明天 is no name
         {"split compounds", [](SupplementRules* r) { r->minSplitCompoundFrequency = 1000; }, "基础设施", false,
          true},
         {"split compounds", [](SupplementRules* r) { r->minSplitCompoundFrequency = 3000; }, "基础设施", false,
