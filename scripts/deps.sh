@@ -14,6 +14,13 @@ command -v pkg-config >/dev/null 2>&1 || need+=(pkgconf)  # the installed-packag
 /usr/bin/python3 -c 'import ensurepip' >/dev/null 2>&1 || need+=(python3-venv)
 /usr/bin/python3 -c 'import setuptools, wheel' >/dev/null 2>&1 || need+=(python3-setuptools python3-wheel)
 /usr/bin/python3 -c 'import distributed' >/dev/null 2>&1 || need+=(python3-distributed)
+# The outside inputs of the shipped model (scripts/lib/training_inputs.sh), so
+# that the test ShippedModelIsReproducible runs instead of skipping.
+[ -f /usr/share/rime-data/essay.txt ] || need+=(rime-essay)
+command -v opencc >/dev/null 2>&1 || need+=(opencc)
+[ -f /usr/share/opencc/TSCharacters.ocd2 ] || need+=(libopencc-data)
+[ -f /usr/share/libime/sc.dict ] || need+=(libime-data)
+command -v libime_pinyindict >/dev/null 2>&1 || need+=(libime-bin)
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}" >&2
   SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"

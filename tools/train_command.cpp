@@ -22,7 +22,11 @@ const char* const kTrainHelp =
     "                      [--supplement-min-long-association A]\n"
     "                      [--supplement-skip-character-before-word] [--supplement-skip-full-names]\n"
     "                      [--supplement-split-compound-frequency N] [--supplement-tags-from-both-ends]\n"
-    "                      [--supplement-tags-by-word-types] [--supplement-count-only-compound-splits]]\n"
+    "                      [--supplement-tags-by-word-types] [--supplement-count-only-compound-splits]\n"
+    "                      [--supplement-second LIST2 [--supplement-second-frequency N]\n"
+    "                       [--supplement-second-keeps-character-before-word]\n"
+    "                       [--supplement-max-confirmed-length N]\n"
+    "                       [--supplement-skip-unconfirmed]]]\n"
     "                     [--traditional TABLE]\n"
     "\n"
     "Builds a complete model directory (Configure.xml and Data/) in OUTDIR from\n"
@@ -51,6 +55,12 @@ const char* const kTrainHelp =
     "--supplement-tags-by-word-types counts each corpus word once for them.\n"
     "--supplement-count-only-compound-splits counts only the corpus's splits into\n"
     "exactly two words (人/气, not 工人/气愤) against --supplement-max-split.\n"
+    "--supplement-second adds the words of LIST2 (one word a line, no frequencies)\n"
+    "that LIST lacks with list frequency N (default 1) to the candidates;\n"
+    "--supplement-second-keeps-character-before-word exempts them from\n"
+    "--supplement-skip-character-before-word; words both lists have may have up\n"
+    "to --supplement-max-confirmed-length characters; --supplement-skip-unconfirmed\n"
+    "leaves out the words of LIST that LIST2 lacks.\n"
     "--traditional writes the Traditional -> Simplified folding table (t2s.fold)\n"
     "from TABLE (OpenCC's TSCharacters.txt): one-to-one character mappings whose\n"
     "Traditional character the corpus never writes.\n"
@@ -76,6 +86,11 @@ const std::vector<OptionRow> kTrainOptions = {
     {"supplement-tags-from-both-ends", 0, OptionValue::kNone},
     {"supplement-tags-by-word-types", 0, OptionValue::kNone},
     {"supplement-count-only-compound-splits", 0, OptionValue::kNone},
+    {"supplement-second", 0, OptionValue::kRequired},
+    {"supplement-second-frequency", 0, OptionValue::kRequired},
+    {"supplement-second-keeps-character-before-word", 0, OptionValue::kNone},
+    {"supplement-max-confirmed-length", 0, OptionValue::kRequired},
+    {"supplement-skip-unconfirmed", 0, OptionValue::kNone},
     {"traditional", 0, OptionValue::kRequired},
     {"verbose", 'v', OptionValue::kNone},
 };
@@ -104,6 +119,15 @@ bool ParseSupplementRules(const ParsedOptions& parsed, SupplementRules* rules, s
     rules->tagsFromBothEnds = parsed.Has("supplement-tags-from-both-ends");
     rules->tagsByWordTypes = parsed.Has("supplement-tags-by-word-types");
     rules->countOnlyCompoundSplits = parsed.Has("supplement-count-only-compound-splits");
+    rules->secondListKeepsCharacterBeforeWord = parsed.Has("supplement-second-keeps-character-before-word");
+    if (parsed.Has("supplement-max-confirmed-length")) {
+        if (!ParseInt(parsed.Get("supplement-max-confirmed-length"), 2, 16, &value)) {
+            *message = "--supplement-max-confirmed-length wants 2 to 16 characters";
+            return false;
+        }
+        rules->maxConfirmedCharacters = static_cast<size_t>(value);
+    }
+    rules->skipUnconfirmed = parsed.Has("supplement-skip-unconfirmed");
     if (parsed.Has("supplement-min-association")) {
         if (!ParseInt(parsed.Get("supplement-min-association"), -100, 100, &value)) {
             *message = "--supplement-min-association wants a whole number from -100 to 100";
@@ -186,6 +210,15 @@ int RunTrainCommand(const std::vector<std::string>& args, CommandContext& contex
     options.supplementaryCount = static_cast<int32_t>(count);
     const std::string wordList = parsed.Get("words");
     const std::string supplementList = parsed.Get("supplement");
+    const std::string secondList = parsed.Get("supplement-second");
+    long secondFrequency = 1;
+    if (parsed.Has("supplement-second-frequency") &&
+        !ParseInt(parsed.Get("supplement-second-frequency"), 1, 1000000000, &secondFrequency)) {
+        return UsageError(context, "train", "--supplement-second-frequency wants a count of at least 1");
+    }
+    if (!secondList.empty() && supplementList.empty()) {
+        return UsageError(context, "train", "--supplement-second needs --supplement");
+    }
     std::string ruleError;
     if (!ParseSupplementRules(parsed, &options.supplementRules, &ruleError)) {
         return UsageError(context, "train", ruleError);
@@ -209,6 +242,14 @@ int RunTrainCommand(const std::vector<std::string>& args, CommandContext& contex
     if (!supplementList.empty() && !ReadListWords(supplementList, &options.supplementList)) {
         context.err << "morvexa train: cannot read the word list " << supplementList << "\n";
         return 1;
+    }
+    if (!secondList.empty()) {
+        std::vector<ListWord> second;
+        if (!ReadListWords(secondList, &second)) {
+            context.err << "morvexa train: cannot read the word list " << secondList << "\n";
+            return 1;
+        }
+        MergeSecondList(second, secondFrequency, &options.supplementList);
     }
     const std::string traditional = parsed.Get("traditional");
     if (!traditional.empty() && !ReadTraditionalTable(traditional, &options.traditionalPairs)) {

@@ -101,27 +101,57 @@ bool ReadListWords(const std::string& path, std::vector<ListWord>* words) {
     return true;
 }
 
+void MergeSecondList(const std::vector<ListWord>& second, int64_t floorFrequency, std::vector<ListWord>* list) {
+    std::unordered_map<std::string, size_t> index;
+    for (size_t i = 0; i < list->size(); ++i) index.emplace((*list)[i].text, i);
+    for (const ListWord& w : second) {
+        const auto found = index.find(w.text);
+        if (found != index.end()) {
+            ListWord& known = (*list)[found->second];
+            if (!known.secondListOnly) known.confirmed = true;
+            continue;
+        }
+        index.emplace(w.text, list->size());
+        ListWord added;
+        added.text = w.text;
+        added.frequency = floorFrequency;
+        added.secondListOnly = true;
+        list->push_back(added);
+    }
+}
+
 std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParagraph*>& paragraphs,
                                              const std::set<std::string>& vocabulary,
                                              const std::vector<ListWord>& list, const SupplementRules& rules) {
     std::unordered_map<std::string, int64_t> candidates;  // text -> list frequency
     std::unordered_map<std::string, int64_t> listOfVocabulary;
     std::unordered_map<std::string, int64_t> listFrequency;  // every list word, for the association
+    std::set<std::string> secondListOnly;
     double listTotal = 0;
     for (const ListWord& w : list) {
         listFrequency[w.text] += w.frequency;
-        listTotal += static_cast<double>(w.frequency);
+        if (w.secondListOnly) {
+            secondListOnly.insert(w.text);
+        } else {
+            listTotal += static_cast<double>(w.frequency);
+        }
     }
+    bool secondListGiven = false;
+    for (const ListWord& w : list) secondListGiven = secondListGiven || w.secondListOnly || w.confirmed;
     for (const ListWord& w : list) {
         const size_t n = ChineseLength(w.text);
-        if (n < rules.minCharacters || n > rules.maxCharacters) continue;
+        const size_t longest =
+            w.confirmed ? std::max(rules.maxCharacters, rules.maxConfirmedCharacters) : rules.maxCharacters;
+        if (n < rules.minCharacters || n > longest) continue;
         if (vocabulary.count(w.text) != 0) {
-            listOfVocabulary[w.text] += w.frequency;
-        } else if (w.frequency >= rules.minListFrequency) {
+            if (!w.secondListOnly) listOfVocabulary[w.text] += w.frequency;
+        } else if (w.frequency >= rules.minListFrequency &&
+                   (!rules.skipUnconfirmed || !secondListGiven || w.secondListOnly || w.confirmed)) {
             candidates[w.text] += w.frequency;
         }
     }
 
+    const size_t longestCandidate = std::max(rules.maxCharacters, rules.maxConfirmedCharacters);
     // Corpus counts: words, the tags of word endings, and the occurrences of
     // candidates that are no corpus word.
     std::unordered_map<std::string, int64_t> corpusCount;
@@ -134,6 +164,8 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
     std::unordered_map<std::string, int64_t> inWords, alone, aloneFunction, aloneName;
     // Per character: occurrences in two-character words, and in those tagged nr.
     std::unordered_map<std::string, int64_t> inPairs, inNamePairs;
+    // Per two-character corpus word: occurrences, and those tagged nr.
+    std::unordered_map<std::string, int64_t> pairWords, pairNames;
     for (const CorpusParagraph* p : paragraphs) {
         std::string text;
         std::unordered_map<size_t, size_t> wordEndAt;  // word start -> its end
@@ -144,6 +176,8 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
             const size_t n = ChineseLength(w.text);
             for (size_t b = 0; b < 2 * n; b += 2) inWords[w.text.substr(b, 2)] += 1;
             if (n == 2) {
+                pairWords[w.text] += 1;
+                if (w.tag == kSuffixSkippedTag) pairNames[w.text] += 1;
                 for (size_t b = 0; b < 4; b += 2) {
                     inPairs[w.text.substr(b, 2)] += 1;
                     if (w.tag == kSuffixSkippedTag) inNamePairs[w.text.substr(b, 2)] += 1;
@@ -162,7 +196,7 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
         }
         for (size_t b = 0; b < text.size(); b += IsLeadByte(static_cast<unsigned char>(text[b])) ? 2 : 1) {
             size_t end = b;
-            for (size_t n = 1; n <= rules.maxCharacters && end < text.size(); ++n) {
+            for (size_t n = 1; n <= longestCandidate && end < text.size(); ++n) {
                 end += IsLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
                 if (n < rules.minCharacters) continue;
                 const std::string s = text.substr(b, end - b);
@@ -214,8 +248,14 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
         const auto a = aloneName.find(ch);
         return isNameCharacter(ch) || (a != aloneName.end() && 2 * a->second > alone[ch]);
     };
+    // A two-character corpus word tagged nr in most of its occurrences (小明).
+    auto isGivenNameWord = [&](const std::string& w) {
+        const auto pairs = pairWords.find(w);
+        return pairs != pairWords.end() && 2 * pairNames[w] > pairs->second;
+    };
     auto isFullName = [&](const std::string& w) {
         if (!isSurname(w.substr(0, 2))) return false;
+        if (isGivenNameWord(w.substr(2))) return true;
         for (size_t b = 2; b < w.size(); b += 2) {
             if (!isGivenNameCharacter(w.substr(b, 2))) return false;
         }
@@ -252,7 +292,9 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
         const double strength = association(kv.first);
         if (strength < rules.minAssociation) continue;
         if (ChineseLength(kv.first) > 3 && strength < rules.minLongAssociation) continue;
-        if (rules.skipCharacterBeforeWord && ChineseLength(kv.first) == 3 &&
+        const bool keptBySecondList =
+            rules.secondListKeepsCharacterBeforeWord && secondListOnly.count(kv.first) != 0;
+        if (rules.skipCharacterBeforeWord && !keptBySecondList && ChineseLength(kv.first) == 3 &&
             vocabulary.count(kv.first.substr(0, 2)) != 0 && vocabulary.count(kv.first.substr(2)) != 0) {
             continue;
         }

@@ -18,6 +18,12 @@ namespace morvexa {
 struct ListWord {
     std::string text;
     int64_t frequency = 0;
+    // Known only from a second list that gives no frequencies (MergeSecondList):
+    // its frequency is the floor given there, and it takes no part in the list's
+    // total or in bringing list frequencies to the corpus's scale.
+    bool secondListOnly = false;
+    // Known from both lists.
+    bool confirmed = false;
 };
 
 // Which list words enter, and how often they count.
@@ -67,8 +73,9 @@ struct SupplementRules {
     bool skipCharacterBeforeWord = false;
     // Leave out full person names: a surname (a character the corpus writes
     // alone as nr in most of its occurrences) before given-name characters
-    // (李洪志, 胡斌); the corpus standard writes surname and given name apart
-    // and the role model joins them.
+    // (李洪志, 胡斌) or before a word the corpus tags nr in most of its
+    // occurrences (王小明); the corpus standard writes surname and given
+    // name apart and the role model joins them.
     bool skipFullNames = false;
     // A list word the corpus writes apart, but only ever as exactly two
     // corpus words (基础/n 设施/n), enters when its list frequency is at
@@ -84,6 +91,18 @@ struct SupplementRules {
     // many rare words of its ending (玉溪市/ns, 井陉县/ns) than like its few
     // frequent ones (城市/n).
     bool tagsByWordTypes = false;
+    // Three-character words that only the second list knows are exempt from
+    // skipCharacterBeforeWord (云计算): that list is a curated lexicon, not
+    // a count of text, so a free combination is less likely in it.
+    bool secondListKeepsCharacterBeforeWord = false;
+    // Words that both lists know may have up to this many characters when
+    // more than maxCharacters (0: no exception); they still need
+    // minLongAssociation.
+    size_t maxConfirmedCharacters = 0;
+    // When a second list is given, words of the first list that it lacks
+    // stay out: the frequency list counts phrases of text as well (看清楚,
+    // 捡垃圾), the lexicon confirms which of them are words.
+    bool skipUnconfirmed = false;
 };
 
 // A chosen word with its count (before kUnigramScale) and tag counts.
@@ -99,6 +118,11 @@ struct SupplementWord {
 // Simplified spelling converted alike) adds its frequencies. False when the
 // file cannot be read.
 bool ReadListWords(const std::string& path, std::vector<ListWord>* words);
+
+// Adds to `list` the words of `second` (a word list without frequencies)
+// that `list` lacks, each with list frequency `floorFrequency` and marked
+// secondListOnly; marks the words of `list` that `second` has as confirmed.
+void MergeSecondList(const std::vector<ListWord>& second, int64_t floorFrequency, std::vector<ListWord>* list);
 
 // The list words that enter a model trained on `paragraphs` whose corpus
 // vocabulary is `vocabulary`: Chinese words of the allowed length and list

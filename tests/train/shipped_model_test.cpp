@@ -453,6 +453,29 @@ TEST_F(ShippedModelTest, ModernWordsNumbersAndNamesKeepTheirBounds) {
     }
 }
 
+// Modern words that the 1998 corpus lacks and that the second word list
+// (a curated lexicon) brings in, each in sentences of its own written for
+// this test: each must come out as one word, whole between spaces.
+TEST_F(ShippedModelTest, ModernWordsOfTheSecondListAreOneWord) {
+    ASSERT_TRUE(initialised);
+    struct Case {
+        const char* sentence;
+        const char* word;
+    };
+    const Case cases[] = {
+        {"这家银行正在试验区块链技术。", "区块链"},
+        {"他们用区块链记录每一笔交易。", "区块链"},
+        {"小镇的学校也用上了云计算服务。", "云计算"},
+        {"公司把旧服务器换成了云计算平台。", "云计算"},
+        {"老师在微信里发了开会的通知。", "微信"},
+        {"奶奶学会了用微信视频。", "微信"},
+    };
+    for (const Case& c : cases) {
+        const std::string result = AnalyseUtf8(c.sentence);
+        EXPECT_NE(result.find(std::string(" ") + c.word + "/"), std::string::npos) << c.sentence << " -> " << result;
+    }
+}
+
 // Keywords weigh a word by the code of its tag name in the tag set in force:
 // 以及 (cc, corpus tag c) is divided by 9 under the fine and the corpus names
 // alike.

@@ -142,6 +142,8 @@ TEST(SupplementTest, CompoundAndNameRulesLeaveOutWhatTheCorpusWritesApart) {
         "人工/n  和/c  智能/n  的/u  基础/n  设施/n  。/w",
         "洪志/nr  来/v  。/w",
         "王/nr  来/v  。/w",
+        "小明/nr  走/v  。/w",
+        "明天/t  见/v  。/w",
     };
     for (int i = 0; i < 10; ++i) lines.push_back("李/nr  明/nr  说/v  。/w");
     const std::vector<CorpusParagraph> corpus = Parse(lines);
@@ -156,7 +158,7 @@ TEST(SupplementTest, CompoundAndNameRulesLeaveOutWhatTheCorpusWritesApart) {
         {Gbk("捡"), 30000},      {Gbk("垃圾"), 20000},   {Gbk("捡垃圾"), 10},   {Gbk("人工"), 300},
         {Gbk("智能"), 500},      {Gbk("人工智能"), 600}, {Gbk("基础"), 15000},  {Gbk("设施"), 5000},
         {Gbk("基础设施"), 2000}, {Gbk("看清楚"), 400},   {Gbk("李洪志"), 500},  {Gbk("王洪志"), 500},
-        {Gbk("础设"), 50},       {Gbk("微信"), 1000},
+        {Gbk("础设"), 50},       {Gbk("微信"), 1000},     {Gbk("李小明"), 500},  {Gbk("李明天"), 500},
     };
     struct Case {
         const char* rule;
@@ -178,6 +180,10 @@ TEST(SupplementTest, CompoundAndNameRulesLeaveOutWhatTheCorpusWritesApart) {
         {"full names", [](SupplementRules* r) { r->skipFullNames = true; }, "李洪志", true, false},
         {"full names", [](SupplementRules* r) { r->skipFullNames = true; }, "王洪志", true,
          true},  // 王 stands alone as nr once: too rare to be a surname
+        {"full names", [](SupplementRules* r) { r->skipFullNames = true; }, "李小明", true,
+         false},  // 小明 is tagged nr: a given name, although 小 is no name character
+        {"full names", [](SupplementRules* r) { r->skipFullNames = true; }, "李明天", true,
+         true},  // 明天 is no name
         {"split compounds", [](SupplementRules* r) { r->minSplitCompoundFrequency = 1000; }, "基础设施", false,
          true},
         {"split compounds", [](SupplementRules* r) { r->minSplitCompoundFrequency = 3000; }, "基础设施", false,
@@ -245,6 +251,107 @@ TEST(SupplementTest, ReadsListLinesAndAddsUpSpellingsThatMeet) {
     EXPECT_EQ(words[1].frequency, 7);
     EXPECT_EQ(words[2].frequency, 1);
     EXPECT_FALSE(ReadListWords("/nonexistent/list.txt", &words));
+}
+
+// A second list gives words without frequencies: those the first list lacks
+// come in at the floor frequency, and those it has are confirmed. A corpus
+// word only the second list knows (城市) must not move the scale that
+// brings list frequencies to the corpus's counts.
+TEST(SupplementTest, SecondListWordsEnterAtTheFloorWithoutMovingTheScale) {
+    const std::vector<CorpusParagraph> corpus = Parse(kCorpus);
+    std::set<std::string> vocabulary;
+    for (const CorpusParagraph& p : corpus) {
+        for (const CorpusWord& w : p.words) vocabulary.insert(w.text);
+    }
+    std::vector<ListWord> list = {{Gbk("合同"), 100}, {Gbk("微信"), 300}};
+    const std::vector<ListWord> second = {{Gbk("微信"), 1}, {Gbk("城市"), 1}, {Gbk("区块链"), 1}};
+    MergeSecondList(second, 200, &list);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_TRUE(list[1].confirmed);  // 微信
+    EXPECT_FALSE(list[1].secondListOnly);
+    EXPECT_EQ(list[1].frequency, 300);
+    EXPECT_FALSE(list[0].confirmed);  // 合同
+    EXPECT_EQ(list[3].text, Gbk("区块链"));
+    EXPECT_TRUE(list[3].secondListOnly);
+    EXPECT_FALSE(list[3].confirmed);
+    EXPECT_EQ(list[3].frequency, 200);
+
+    const std::vector<SupplementWord> chosen = SelectSupplement(Pointers(corpus), vocabulary, list, SupplementRules());
+    ASSERT_EQ(chosen.size(), 2u);  // 区块链 and 微信 (sorted by GBK text); 城市 is a corpus word
+    EXPECT_EQ(chosen[0].text, Gbk("区块链"));
+    EXPECT_EQ(chosen[0].count, 2);  // 200 at the scale of 合同 (1 in the corpus, 100 in the list)
+    EXPECT_EQ(chosen[1].text, Gbk("微信"));
+    EXPECT_EQ(chosen[1].count, 3);
+}
+
+// The rules that concern second-list words: each case names a word, the
+// floor frequency, the rules, and whether the word enters.
+TEST(SupplementTest, SecondListWordsPassTheSameRulesWithTheirOwnExceptions) {
+    const std::vector<CorpusParagraph> corpus = Parse({"云/n  飘/v  。/w", "计算/v  机会/n  。/w",
+                                                       "看/v  。/w", "清楚/a  。/w", "人工/n  培育/v  。/w",
+                                                       "智能/n  提高/v  。/w", "森林/n  和/c  公园/n  。/w"});
+    std::set<std::string> vocabulary;
+    for (const CorpusParagraph& p : corpus) {
+        for (const CorpusWord& w : p.words) vocabulary.insert(w.text);
+    }
+    // Without the second list's words the first list sums to 5110, so the
+    // association of 云计算 is ln(floor x 5110 / (1000 x 1000)): about -5.3 at
+    // floor 1 and 3.9 at floor 10000.
+    const std::vector<ListWord> first = {
+        {Gbk("云"), 1000},       {Gbk("计算"), 1000},     {Gbk("看"), 1000}, {Gbk("清楚"), 1000},
+        {Gbk("看清楚"), 500},    {Gbk("人工智能"), 200},  {Gbk("人工"), 100}, {Gbk("智能"), 100},
+        {Gbk("森林公园"), 200},  {Gbk("路径"), 5},         {Gbk("微信"), 5},
+    };
+    const std::vector<ListWord> second = {{Gbk("云计算"), 1}, {Gbk("看清楚"), 1}, {Gbk("人工智能"), 1},
+                                          {Gbk("电子商务"), 1}, {Gbk("微信"), 1}};
+    struct Case {
+        const char* word;
+        int64_t floor;
+        void (*apply)(SupplementRules*);
+        bool enters;
+    };
+    auto none = [](SupplementRules*) {};
+    auto exempt = [](SupplementRules* r) {
+        r->skipCharacterBeforeWord = true;
+        r->secondListKeepsCharacterBeforeWord = true;
+    };
+    auto confirmedFour = [](SupplementRules* r) { r->maxConfirmedCharacters = 4; };
+    auto skipUnconfirmed = [](SupplementRules* r) { r->skipUnconfirmed = true; };
+    const Case cases[] = {
+        {"云计算", 1, none, true},
+        {"云计算", 1, [](SupplementRules* r) { r->minAssociation = 2; }, false},      // the floor is weak
+        {"云计算", 10000, [](SupplementRules* r) { r->minAssociation = 2; }, true},   // a high floor passes
+        {"云计算", 1, [](SupplementRules* r) { r->skipCharacterBeforeWord = true; }, false},
+        {"云计算", 1, exempt, true},
+        {"看清楚", 1, exempt, false},  // the first list has it: the rule still applies
+        {"人工智能", 1, none, false},  // four characters, above the limit of 3
+        {"人工智能", 1, confirmedFour, true},
+        {"人工智能", 1,
+         [](SupplementRules* r) {
+             r->maxConfirmedCharacters = 4;
+             r->minLongAssociation = 9;
+         },
+         false},                               // ln(200 x 5110 / (100 x 100)) is about 4.6
+        {"森林公园", 1, confirmedFour, false},  // only the first list has it
+        {"电子商务", 1, confirmedFour, false},  // only the second list has it
+        {"路径", 1, none, true},
+        {"路径", 1, skipUnconfirmed, false},  // only the first list has it
+        {"微信", 1, skipUnconfirmed, true},   // confirmed by the second list
+        {"云计算", 1, skipUnconfirmed, true},  // only the second list has it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.word) + " floor " + std::to_string(c.floor));
+        std::vector<ListWord> list = first;
+        MergeSecondList(second, c.floor, &list);
+        SupplementRules rules;
+        rules.maxCharacters = 3;
+        c.apply(&rules);
+        bool entered = false;
+        for (const SupplementWord& w : SelectSupplement(Pointers(corpus), vocabulary, list, rules)) {
+            entered = entered || w.text == Gbk(c.word);
+        }
+        EXPECT_EQ(entered, c.enters);
+    }
 }
 
 TEST(TraditionalTableTest, KeepsOneToOneMappingsOfCharactersTheCorpusNeverWrites) {
