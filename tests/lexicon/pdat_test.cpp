@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "lexicon/char_code.h"
 #include "support/scratch_file.h"
 
@@ -36,7 +38,8 @@ std::string TempPath(const std::string& suffix) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     std::replace(name.begin(), name.end(), '/', '_');
-    return ::testing::TempDir() + "pdat_" + name + suffix;
+    // The process id keeps test runs of several build trees apart.
+    return ::testing::TempDir() + "pdat_" + std::to_string(getpid()) + "_" + name + suffix;
 }
 
 using morvexa_test::ReadFileText;

@@ -12,12 +12,15 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace morvexa {
 namespace {
 
 std::string TempPath(const std::string& name) {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    return testing::TempDir() + "trie_" + info->name() + "_" + name;
+    // The process id keeps test runs of several build trees apart.
+    return testing::TempDir() + "trie_" + std::to_string(getpid()) + "_" + info->name() + "_" + name;
 }
 
 using morvexa_test::ReadFileText;
