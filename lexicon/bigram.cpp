@@ -131,20 +131,26 @@ void CBigram::BuildIndex() {
     }
     const bool narrow = pairedWords <= kMaxNarrowPairedWords;
     if (!(narrow ? narrowIndex.Reset(indexed) : wideIndex.Reset(indexed))) return;
+    if (narrow) {
+        FillIndex(ids, narrowIndex, NarrowKey);
+    } else {
+        FillIndex(ids, wideIndex, WideKey);
+    }
+    pairedIds = std::move(ids);
+}
+
+template <class Key, class MakeKey>
+void CBigram::FillIndex(const std::vector<int32_t>& ids, PairIndex<Key>& index, MakeKey key) const {
+    typename PairIndex<Key>::Filler filler(index);
     for (size_t prev = 0; prev < ranges.size(); ++prev) {
         const BigramRange& range = ranges[prev];
         if (range.first == -1) continue;
         for (int32_t i = range.first; i <= range.last; ++i) {  // the pairs of a run are distinct
             const BigramPair& pair = pairs[static_cast<size_t>(i)];
-            const int32_t next = ids[static_cast<size_t>(pair.nextId)];
-            if (narrow) {
-                narrowIndex.Insert(NarrowKey(ids[prev], next), pair.count);
-            } else {
-                wideIndex.Insert(WideKey(ids[prev], next), pair.count);
-            }
+            filler.Add(key(ids[prev], ids[static_cast<size_t>(pair.nextId)]), pair.count);
         }
     }
-    pairedIds = std::move(ids);
+    filler.Finish();
 }
 
 int32_t CBigram::SearchRun(const BigramRange& range, int32_t nextId) const {

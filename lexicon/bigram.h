@@ -109,6 +109,10 @@ private:
         return static_cast<uint64_t>(prev) << 32 | static_cast<uint64_t>(next);
     }
     void BuildIndex();
+    // Inserts every pair of the runs into `index`, keyed by key(prev, next)
+    // of their renumbered ids.
+    template <class Key, class MakeKey>
+    void FillIndex(const std::vector<int32_t>& ids, PairIndex<Key>& index, MakeKey key) const;
     int32_t SearchRun(const BigramRange& range, int32_t nextId) const;
 };
 
