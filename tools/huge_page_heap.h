@@ -1,0 +1,20 @@
+// Backs the program's heap with transparent huge pages before the model
+// loads. Loading touches about 30 MB of fresh memory; in pages of 4 KB each
+// first touch costs a page fault, and those faults were most of the
+// program's start-up. In pages of 2 MB they are a few dozen.
+#ifndef MORVEXA_TOOLS_HUGE_PAGE_HEAP_H
+#define MORVEXA_TOOLS_HUGE_PAGE_HEAP_H
+
+namespace morvexa {
+
+// With the GNU C library on Linux: large blocks come from the heap instead
+// of mappings of their own, the heap grows ahead by kHeapReserve bytes at a
+// time, and that reserve is offered to the kernel for huge pages. Elsewhere,
+// and where any step is refused, it does nothing; memory contents are
+// unaffected either way. Call it once, first thing in main, before other
+// threads start.
+void UseHugePagesForHeap();
+
+}  // namespace morvexa
+
+#endif
