@@ -6,6 +6,7 @@
 
 #include "lexicon/char_code.h"
 #include "lexicon/charset.h"
+#include "lexicon/model_contract.h"
 
 namespace morvexa {
 namespace {
@@ -17,12 +18,6 @@ bool IsWhitespaceCode(uint32_t code) {
 }
 
 bool IsPunctuationClass(int32_t c) { return c >= 1 && c <= 4; }
-
-bool IsDigitClass(int32_t c) { return c == 6 || c == 7 || c == 29 || c == 9 || c == 10; }
-
-bool IsNumberClass(int32_t c) {
-    return IsDigitClass(c) || c == 5 || c == 13 || c == 15 || c == 3 || c == 18 || c == 19;
-}
 
 // Reads the engine characters of gbk[start, end) one by one.
 template <class Visit>
