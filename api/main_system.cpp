@@ -14,6 +14,8 @@
 #include "api/logs.h"
 #include "api/model_stores.h"
 #include "api/state.h"
+#include "lexicon/char_code.h"
+#include "lexicon/charset.h"
 #include "lexicon/model_contract.h"
 #include "lexicon/pdat.h"
 #include "lexicon/text_file.h"
@@ -197,19 +199,42 @@ const CPOSmap* CMainSystem::CurrentMap() const {
     return tagMaps != nullptr ? tagMaps[tagSetNumber] : nullptr;
 }
 
-const char* CMainSystem::AnalyseSentence(const char* sentence, bool posTags, int32_t& count) {
+bool CMainSystem::PathHasNumberWord(const char* sentence) const {
+    const WordItem* path = segmenter->path;
+    for (int32_t i = 0; i < segmenter->pathLength; ++i) {
+        if (path[i].wordId < 0 || path[i].end <= path[i].start) continue;
+        bool allNumber = true, anyDigit = false;
+        for (int32_t p = path[i].start; allNumber && p < path[i].end;) {
+            uint32_t width = 0;
+            const int32_t c = charset->ClassOf(
+                ReadCharCode(sentence + p, static_cast<size_t>(path[i].end - p), width));
+            allNumber = IsNumberClass(c);
+            anyDigit = anyDigit || IsDigitClass(c);
+            p += static_cast<int32_t>(width);
+        }
+        if (allNumber && anyDigit) return true;
+    }
+    return false;
+}
+
+const char* CMainSystem::AnalyseSentence(const char* sentence, PosTagging posTags, int32_t& count) {
     count = 0;
     const char* next = preProcessor->BuildLattice(sentence);
     segmenter->BestPath(preProcessor->columns, preProcessor->columnCount,
                         preProcessor->columnSizes, preProcessor->atomCount);
     // The part-of-speech tables' reads start now and overlap the name search.
-    if (posTags) posTagger->Prefetch(segmenter->path, segmenter->pathLength);
+    if (posTags == PosTagging::kAlways) posTagger->Prefetch(segmenter->path, segmenter->pathLength);
     roleTagger->Tag(segmenter->path, segmenter->pathLength);
     if (nameAutomaton != nullptr) {
         nameAutomaton->Recognize(segmenter->path, &segmenter->pathLength,
                                  specialIds.personName);
     }
-    if (posTags) posTagger->Tag(segmenter->path, segmenter->pathLength);
+    if (posTags == PosTagging::kAlways ||
+        (posTags == PosTagging::kForNumberWords && PathHasNumberWord(sentence))) {
+        posTagger->Tag(segmenter->path, segmenter->pathLength);
+    } else if (posTags == PosTagging::kForNumberWords) {
+        posTagger->MarkNames(segmenter->path, segmenter->pathLength);
+    }
     const int32_t pathLength = segmenter->pathLength;
     if (pathLength < 2 || !ReserveWords(static_cast<size_t>(pathLength))) return nullptr;
     MergeByDictionary(sentence, segmenter->path, pathLength, words.get(), count, granDict, granTags,
@@ -231,7 +256,7 @@ void CMainSystem::AnalyseSentences(const char* text, bool posTags, Emit emit) {
     const char* p = text;
     while (p != nullptr && *p != '\0') {
         int32_t count = 0;
-        const char* next = AnalyseSentence(p, posTags, count);
+        const char* next = AnalyseSentence(p, posTags ? PosTagging::kAlways : PosTagging::kNever, count);
         if (count >= 2) emit(p, count);
         // When a result buffer could not grow, what was written is kept.
         if (outputTruncated) break;
@@ -279,15 +304,16 @@ int32_t CMainSystem::ParagraphProcessA(const char* text) {
     return recordCount;
 }
 
-const char* CMainSystem::AnalyseRecordsFrom(const char* text, const char* from,
-                                            size_t minBytes) {
+const char* CMainSystem::AnalyseRecordsFrom(const char* text, const char* from, size_t minBytes,
+                                            bool tags) {
     recordCount = 0;
     outputTruncated = false;
     if (!Usable() || text == nullptr || from == nullptr) return nullptr;
     const char* p = from;
     while (*p != '\0') {
         int32_t count = 0;
-        const char* next = AnalyseSentence(p, true, count);
+        const char* next =
+            AnalyseSentence(p, tags ? PosTagging::kAlways : PosTagging::kForNumberWords, count);
         if (count >= 2) AppendResultRecords(p, words.get(), count, static_cast<int32_t>(p - text));
         // As in the whole-text loop, what was written stays and the analysis ends.
         if (outputTruncated || next == nullptr) return nullptr;

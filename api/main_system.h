@@ -64,7 +64,9 @@ public:
     // ended early (no memory for the records; those written stay), as the
     // whole-text loop ends. Does not take the user-dictionary lock: the
     // caller holds it shared over all the calls.
-    const char* AnalyseRecordsFrom(const char* text, const char* from, size_t minBytes);
+    // Without `tags` the records' tags are meaningless, except for the words
+    // whose kind a tag decides (PosTagging::kForNumberWords).
+    const char* AnalyseRecordsFrom(const char* text, const char* from, size_t minBytes, bool tags = true);
     // Analyses a text file line by line (pieces of at most 10239 bytes, never
     // splitting a GBK character) into a result file. 1000000.0 on success,
     // 0.0 when either file cannot be opened or a write fails, when the source
@@ -146,11 +148,21 @@ private:
 
     // ParagraphProcess without taking the user-dictionary lock.
     const char* AnalyseText(const char* text, int tagged);
-    // Runs lattice, best path, roles, names and (when posTags) tags over the
-    // sentence at `sentence`; leaves the merged sentence in words/count.
+    // Which sentences the part-of-speech tagger runs over. kForNumberWords:
+    // only those with a dictionary word of number characters with a digit,
+    // the one kind of word whose token kind its tag decides (a number only
+    // when tagged "m"); elsewhere the tags are left as the segmenter made
+    // them (person names marked as the tagger marks them), for analyses
+    // whose tags are dropped.
+    enum class PosTagging { kNever, kAlways, kForNumberWords };
+    // Runs lattice, best path, roles, names and tags (see PosTagging) over
+    // the sentence at `sentence`; leaves the merged sentence in words/count.
     // Returns the position after the sentence, or null when a buffer could
     // not grow.
-    const char* AnalyseSentence(const char* sentence, bool posTags, int32_t& count);
+    const char* AnalyseSentence(const char* sentence, PosTagging posTags, int32_t& count);
+    // True when the best path holds a dictionary word of number characters
+    // with a digit (see PosTagging::kForNumberWords).
+    bool PathHasNumberWord(const char* sentence) const;
     // The sentence loop of both analyses over `text`: calls
     // emit(sentence, count) with each merged sentence (words/count, at least
     // 2 items) and stops after a sentence whose output could not grow.

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -372,9 +374,8 @@ LoadIssue ManifestIssue(const std::string& dataDir, const ManifestCheck& check) 
     return issue;
 }
 
-}  // namespace
-
-LoadResult LoadStores(const ModelConfig& config, const LoadOptions& options) {
+// LoadStores without the log.
+LoadResult LoadStoresQuietly(const ModelConfig& config) {
     LoadResult result;
     auto model = std::make_unique<ModelStores>();
     Loader load(config, result);
@@ -393,6 +394,42 @@ LoadResult LoadStores(const ModelConfig& config, const LoadOptions& options) {
         model->IndexTagMaps();  // up to date before engines are built on several threads
         result.model = std::move(model);
     }
+    return result;
+}
+
+// The manifest check of a data directory, run on a thread of its own while
+// the caller loads the stores (hashing the files takes about as long as
+// loading them); run at once when no thread can be started.
+class ManifestCheckInBackground {
+public:
+    explicit ManifestCheckInBackground(const std::string& dataDir) : dataDir_(dataDir) {
+        try {
+            thread_ = std::thread([this] { check_ = CheckManifest(dataDir_); });
+        } catch (const std::system_error&) {
+            check_ = CheckManifest(dataDir_);
+        }
+    }
+    ~ManifestCheckInBackground() {
+        if (thread_.joinable()) thread_.join();
+    }
+    ManifestCheckInBackground(const ManifestCheckInBackground&) = delete;
+    ManifestCheckInBackground& operator=(const ManifestCheckInBackground&) = delete;
+
+    const ManifestCheck& Result() {
+        if (thread_.joinable()) thread_.join();
+        return check_;
+    }
+
+private:
+    const std::string dataDir_;
+    ManifestCheck check_;
+    std::thread thread_;
+};
+
+}  // namespace
+
+LoadResult LoadStores(const ModelConfig& config, const LoadOptions& options) {
+    LoadResult result = LoadStoresQuietly(config);
     WriteLoadLog(options.logPath, result);
     return result;
 }
@@ -408,18 +445,21 @@ LoadResult LoadModel(const std::string& baseDir, const LoadOptions& options) {
         WriteLoadLog(options.logPath, result);
         return result;
     }
+    // The stores load while the manifest is checked; a model that fails the
+    // check is refused whatever loading made of it, as if it had never loaded.
     const std::string dataDir = config.baseDir + kPathSeparator + config.dataPath;
-    const ManifestCheck check = CheckManifest(dataDir);
+    ManifestCheckInBackground manifest(dataDir);
+    LoadResult result = LoadStoresQuietly(config);
+    const ManifestCheck& check = manifest.Result();
     if (!check.Passed()) {
-        LoadResult result;
+        result = LoadResult();
         LoadIssue issue = ManifestIssue(dataDir, check);
         result.failedFile = std::move(issue.file);
         result.problem = issue.problem;
         result.reason = std::move(issue.reason);
-        WriteLoadLog(options.logPath, result);
-        return result;
     }
-    return LoadStores(config, options);
+    WriteLoadLog(options.logPath, result);
+    return result;
 }
 
 }  // namespace morvexa

@@ -11,7 +11,8 @@ namespace {
 constexpr uint64_t kHeaderBytes = 8;
 constexpr uint64_t kRecordBytes = 8;
 
-bool PairsAreValid(const std::vector<BigramPair>& pairs, size_t wordTotal) {
+template <class PairArray>
+bool PairsAreValid(const PairArray& pairs, size_t wordTotal) {
     for (const BigramPair& pair : pairs) {
         if (pair.nextId < 0 || static_cast<size_t>(pair.nextId) >= wordTotal) return false;
         if (pair.count < 0) return false;
@@ -22,7 +23,8 @@ bool PairsAreValid(const std::vector<BigramPair>& pairs, size_t wordTotal) {
 // Every run lies inside the pairs and is sorted, so Count can binary-search
 // it. Order breaks are counted once up front so that each run is checked in
 // constant time, however the runs overlap.
-bool RangesAreValid(const std::vector<BigramRange>& ranges, const std::vector<BigramPair>& pairs) {
+template <class PairArray>
+bool RangesAreValid(const std::vector<BigramRange>& ranges, const PairArray& pairs) {
     // breaksBefore[i]: number of j < i with pairs[j].nextId >= pairs[j + 1].nextId.
     std::vector<uint32_t> breaksBefore(pairs.size() + 1, 0);
     for (size_t i = 0; i + 1 < pairs.size(); ++i) {
@@ -53,7 +55,7 @@ bool CBigram::Load(const char* path) {
     if (bytes.size() != expected) return false;
 
     const uint8_t* p = bytes.data() + kHeaderBytes;
-    std::vector<BigramPair> newPairs(static_cast<size_t>(newPairCount));
+    PairArray newPairs(static_cast<size_t>(newPairCount));
     for (BigramPair& pair : newPairs) {
         pair.nextId = GetLE32(p);
         pair.count = GetLE32(p + 4);
@@ -65,7 +67,7 @@ bool CBigram::Load(const char* path) {
         range.last = GetLE32(p + 4);
         p += kRecordBytes;
     }
-    return Assign(std::move(newPairs), std::move(newRanges));
+    return Adopt(std::move(newPairs), std::move(newRanges));
 }
 
 bool CBigram::Save(const char* path) const {
@@ -85,6 +87,10 @@ bool CBigram::Save(const char* path) const {
 }
 
 bool CBigram::Assign(std::vector<BigramPair> newPairs, std::vector<BigramRange> newRanges) {
+    return Adopt(PairArray(newPairs.begin(), newPairs.end()), std::move(newRanges));
+}
+
+bool CBigram::Adopt(PairArray newPairs, std::vector<BigramRange> newRanges) {
     if (newPairs.size() > static_cast<size_t>(INT32_MAX) || newRanges.size() > static_cast<size_t>(INT32_MAX)) {
         return false;
     }
@@ -131,20 +137,26 @@ void CBigram::BuildIndex() {
     }
     const bool narrow = pairedWords <= kMaxNarrowPairedWords;
     if (!(narrow ? narrowIndex.Reset(indexed) : wideIndex.Reset(indexed))) return;
+    if (narrow) {
+        FillIndex(ids, narrowIndex, NarrowKey);
+    } else {
+        FillIndex(ids, wideIndex, WideKey);
+    }
+    pairedIds = std::move(ids);
+}
+
+template <class Key, class MakeKey>
+void CBigram::FillIndex(const std::vector<int32_t>& ids, PairIndex<Key>& index, MakeKey key) const {
+    typename PairIndex<Key>::Filler filler(index);
     for (size_t prev = 0; prev < ranges.size(); ++prev) {
         const BigramRange& range = ranges[prev];
         if (range.first == -1) continue;
         for (int32_t i = range.first; i <= range.last; ++i) {  // the pairs of a run are distinct
             const BigramPair& pair = pairs[static_cast<size_t>(i)];
-            const int32_t next = ids[static_cast<size_t>(pair.nextId)];
-            if (narrow) {
-                narrowIndex.Insert(NarrowKey(ids[prev], next), pair.count);
-            } else {
-                wideIndex.Insert(WideKey(ids[prev], next), pair.count);
-            }
+            filler.Add(key(ids[prev], ids[static_cast<size_t>(pair.nextId)]), pair.count);
         }
     }
-    pairedIds = std::move(ids);
+    filler.Finish();
 }
 
 int32_t CBigram::SearchRun(const BigramRange& range, int32_t nextId) const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "lexicon/large_table_allocator.h"
 #include "lexicon/pair_index.h"
 
 namespace morvexa {
@@ -85,8 +86,10 @@ public:
     int32_t WordCount() const { return wordCount; }
 
 private:
+    // The pairs are read at random places and are most of the file (huge pages).
+    using PairArray = std::vector<BigramPair, LargeTableAllocator<BigramPair>>;
     int32_t pairCount = 0;
-    std::vector<BigramPair> pairs;
+    PairArray pairs;
     int32_t wordCount = 0;
     std::vector<BigramRange> ranges;
 
@@ -108,7 +111,13 @@ private:
     static uint64_t WideKey(int32_t prev, int32_t next) {
         return static_cast<uint64_t>(prev) << 32 | static_cast<uint64_t>(next);
     }
+    // Assign on pairs already in their array.
+    bool Adopt(PairArray newPairs, std::vector<BigramRange> newRanges);
     void BuildIndex();
+    // Inserts every pair of the runs into `index`, keyed by key(prev, next)
+    // of their renumbered ids.
+    template <class Key, class MakeKey>
+    void FillIndex(const std::vector<int32_t>& ids, PairIndex<Key>& index, MakeKey key) const;
     int32_t SearchRun(const BigramRange& range, int32_t nextId) const;
 };
 

@@ -94,6 +94,18 @@ constexpr CharClass kRuledClasses[] = {
     kClassDateUnit, kClassTimeUnit, kClassYear, kClassYearStop, kClassBoundTimeUnit,
     kClassMinuteStop, kClassFractionStop, kClassLineEnd, kClassFullWidthDigit};
 
+// Classes of the characters of number tokens (the C++ interface's
+// TokenKind::kNumber): a number token holds digits of some kind and
+// otherwise only the other classes IsNumberClass admits.
+constexpr bool IsDigitClass(int32_t c) {
+    return c == kClassNumberSign || c == kClassDigit || c == kClassFullWidthDigit || c == kClassNumeral ||
+           c == kClassMagnitude;
+}
+constexpr bool IsNumberClass(int32_t c) {
+    return IsDigitClass(c) || c == kClassSign || c == kClassApproximate || c == kClassNumeralFiller ||
+           c == kClassInnerMark || c == kClassFraction || c == kClassFractionOf;
+}
+
 // Atoms of these classes start no dictionary word (punctuation, sentence
 // ends, inner marks, dashes, line ends).
 constexpr bool IsWordlessClass(int32_t c) {

@@ -60,6 +60,52 @@ public:
         filter[FilterWord(hash)] |= FilterBits(hash);
     }
 
+    // Inserts keys a few at a time behind the caller: each key given is
+    // inserted (as Insert does, in the order given) only after the next
+    // kAhead keys were given, its slot and filter word having been requested
+    // from memory meanwhile, so that filling a table far larger than the
+    // caches overlaps its waits. The table ends exactly as the same Inserts
+    // leave it. Finish inserts the keys still held; Add may not follow it.
+    class Filler {
+    public:
+        explicit Filler(PairIndex& index) : index_(index) {}
+        Filler(const Filler&) = delete;
+        Filler& operator=(const Filler&) = delete;
+
+        void Add(Key key, int32_t count) {
+            __builtin_prefetch(&index_.slots[index_.SlotOf(key)], 1);
+            __builtin_prefetch(&index_.filter[index_.FilterWord(FilterHash(key))], 1);
+            Pending& oldest = pending_[next_];
+            if (held_ == kAhead) {
+                index_.Insert(oldest.key, oldest.count);
+            } else {
+                ++held_;
+            }
+            oldest = Pending{key, count};
+            next_ = (next_ + 1) % kAhead;
+        }
+
+        void Finish() {
+            const size_t first = (next_ + kAhead - held_) % kAhead;
+            for (size_t i = 0; i < held_; ++i) {
+                const Pending& p = pending_[(first + i) % kAhead];
+                index_.Insert(p.key, p.count);
+            }
+            held_ = 0;
+        }
+
+    private:
+        static constexpr size_t kAhead = 16;
+        struct Pending {
+            Key key;
+            int32_t count;
+        };
+        PairIndex& index_;
+        Pending pending_[kAhead] = {};
+        size_t next_ = 0;  // where the next key goes (the oldest once kAhead are held)
+        size_t held_ = 0;
+    };
+
     // The key's count; 0 when it is absent or the table is empty.
     int32_t Find(Key key) const {
         if (!MayContain(key)) return 0;

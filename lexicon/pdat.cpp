@@ -398,8 +398,7 @@ bool CPDAT::Load(const char* path) {
     const size_t cellCount = static_cast<size_t>(static_cast<int64_t>(newMaxIndex) + 1);
     if (bytes.size() != static_cast<size_t>(kPdatHeaderBytes) + sizeof(PdatCell) * cellCount) return false;
 
-    std::unique_ptr<PdatCell[]> loaded;
-    if (cellCount > 0) loaded.reset(new PdatCell[cellCount]);
+    decltype(cells) loaded(cellCount);
     for (size_t i = 0; i < cellCount; ++i) {
         PdatCell& cell = loaded[i];
         cell.base = GetLE32(p);
@@ -418,7 +417,7 @@ bool CPDAT::Load(const char* path) {
 }
 
 bool CPDAT::Save(const char* path) const {
-    const int32_t savedMaxIndex = cells ? maxIndex : -1;
+    const int32_t savedMaxIndex = !cells.empty() ? maxIndex : -1;
     const size_t cellCount = static_cast<size_t>(savedMaxIndex + 1);
     std::vector<uint8_t> bytes;
     bytes.reserve(static_cast<size_t>(kPdatHeaderBytes) + sizeof(PdatCell) * cellCount);
@@ -475,8 +474,7 @@ int32_t CPDAT::BuildFromTokens(const std::vector<std::string>& tokens) {
     int32_t newMaxIndex = 0;
     const std::vector<PdatCell> layout = builder.Layout(count, codeMap, newMaxIndex);
 
-    cells.reset(new PdatCell[layout.size()]);
-    std::copy(layout.begin(), layout.end(), cells.get());
+    cells.assign(layout.begin(), layout.end());
     capacity = static_cast<int32_t>(layout.size());
     maxIndex = newMaxIndex;
     wordCount = count;

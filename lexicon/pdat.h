@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "lexicon/large_table_allocator.h"
+
 namespace morvexa {
 
 // One cell of the double array.
@@ -130,7 +132,8 @@ private:
     void ForEachWordPrefix(const char* text, OnWord onWord) const;
     int32_t BuildFromTokens(const std::vector<std::string>& tokens);
 
-    std::unique_ptr<PdatCell[]> cells;
+    // Read at random places, and the largest array of a model (huge pages).
+    std::vector<PdatCell, LargeTableAllocator<PdatCell>> cells;
     int32_t capacity = 0;
     int32_t maxIndex = -1;  // no cells yet
     int32_t wordCount = 0;

@@ -129,15 +129,22 @@ int32_t CHMMTagger::Tag(WordItem* items, int32_t count) {
 
     int32_t h = 0;
     for (size_t i = n; i-- > 0;) {
+        items[i].tag = candidates[i][h].tag;
+        h = backPointers[firstSlot[i] + static_cast<size_t>(h)];
+    }
+    MarkNames(items, count);
+    return 0;
+}
+
+void CHMMTagger::MarkNames(WordItem* items, int32_t count) const {
+    if (items == nullptr || personNameId < 0) return;
+    for (int32_t i = 0; i < count; ++i) {
         WordItem& item = items[i];
-        item.tag = candidates[i][h].tag;
-        if (personNameId >= 0 && item.wordId == personNameId) {
+        if (item.wordId == personNameId) {
             item.tag = item.mark;
             item.mark = kMarkRecognisedWord;
         }
-        h = backPointers[firstSlot[i] + static_cast<size_t>(h)];
     }
-    return 0;
 }
 
 }  // namespace morvexa

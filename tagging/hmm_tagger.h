@@ -41,6 +41,10 @@ public:
     // count <= 0 changes nothing. Always returns 0. Not thread-safe: the
     // working arrays live in the tagger and only grow.
     int32_t Tag(WordItem* items, int32_t count);
+    // What Tag does to the items besides decoding: the person-name
+    // placeholder's items get their mark byte as tag and the mark 'f'. For
+    // an analysis that drops the tags. count <= 0 changes nothing.
+    void MarkNames(WordItem* items, int32_t count) const;
 
     // Starts reading the tag table's entries for the items' words, so that a
     // Tag call on (mostly) the same words after other work finds them in

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/commands.h"
+#include "tools/huge_page_heap.h"
 #include "tools/model_dir.h"
 
 #ifndef MORVEXA_INSTALLED_MODEL_DIR
@@ -18,6 +19,7 @@
 #endif
 
 int main(int argc, char** argv) {
+    morvexa::UseHugePagesForHeap();
     std::ios::sync_with_stdio(false);
     const char* environment = std::getenv("MORVEXA_MODEL");
     morvexa::CommandContext context{std::cin, std::cout, std::cerr,

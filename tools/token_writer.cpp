@@ -11,32 +11,71 @@
 namespace morvexa {
 namespace {
 
-// Appends `word` with the escapes of `escapes` ("\\/ \t\r" chosen per
-// format): each listed character becomes a backslash and its letter.
-void AppendEscaped(std::string_view word, std::string_view escapes, std::string* out) {
-    if (word.find_first_of(escapes) == std::string_view::npos) {
-        AppendPrintableUtf8(word, out);
-        return;
+// The characters a format escapes: each listed byte becomes a backslash and
+// its letter.
+struct EscapeSet {
+    bool escaped[128] = {};
+    constexpr explicit EscapeSet(std::string_view bytes) {
+        for (char c : bytes) escaped[static_cast<unsigned char>(c)] = true;
     }
-    std::string printable;
-    AppendPrintableUtf8(word, &printable);
-    for (char c : printable) {
-        if (escapes.find(c) == std::string_view::npos) {
-            out->push_back(c);
-            continue;
-        }
-        out->push_back('\\');
-        switch (c) {
-            case ' ': out->push_back('s'); break;
-            case '\t': out->push_back('t'); break;
-            case '\r': out->push_back('r'); break;
-            default: out->push_back(c);
-        }
+};
+
+char EscapeLetter(unsigned char c) {
+    switch (c) {
+        case ' ': return 's';
+        case '\t': return 't';
+        case '\r': return 'r';
+        default: return static_cast<char>(c);
     }
 }
 
-constexpr std::string_view kTextEscapes("\\/ \t\r", 5);
-constexpr std::string_view kTsvEscapes("\\\t\r", 3);
+// A three-byte UTF-8 character outside the surrogates at word[i] (most of
+// Chinese text): no need to ask InvalidUtf8Subpart.
+bool IsPlainThreeByteCharacter(std::string_view word, std::size_t i) {
+    if (i + 2 >= word.size()) return false;
+    const auto lead = static_cast<unsigned char>(word[i]);
+    const auto second = static_cast<unsigned char>(word[i + 1]);
+    const auto third = static_cast<unsigned char>(word[i + 2]);
+    return lead >= 0xE1 && lead <= 0xEF && lead != 0xED && (second & 0xC0) == 0x80 &&
+           (third & 0xC0) == 0x80;
+}
+
+// Bytes of the well-formed UTF-8 character led by `lead`.
+std::size_t CharacterBytes(unsigned char lead) { return lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+
+// Appends `word` printable (each maximal invalid subpart of UTF-8 as U+FFFD,
+// as AppendPrintableUtf8 writes it) with the characters of `escapes`
+// escaped, in one pass that copies the stretches between them at once. (An
+// invalid subpart never holds an ASCII byte, so escaping the printable text
+// and escaping as it is made agree.)
+void AppendEscaped(std::string_view word, const EscapeSet& escapes, std::string* out) {
+    std::size_t copied = 0, i = 0;
+    while (i < word.size()) {
+        const auto b = static_cast<unsigned char>(word[i]);
+        if (b < 0x80) {
+            if (escapes.escaped[b]) {
+                out->append(word.data() + copied, i - copied);
+                out->push_back('\\');
+                out->push_back(EscapeLetter(b));
+                copied = i + 1;
+            }
+            ++i;
+        } else if (IsPlainThreeByteCharacter(word, i)) {
+            i += 3;
+        } else if (const std::size_t invalid = InvalidUtf8Subpart(word, i); invalid == 0) {
+            i += CharacterBytes(b);
+        } else {
+            out->append(word.data() + copied, i - copied);
+            AppendPrintableUtf8(word.substr(i, invalid), out);
+            i += invalid;
+            copied = i;
+        }
+    }
+    out->append(word.data() + copied, word.size() - copied);
+}
+
+constexpr EscapeSet kTextEscapes(std::string_view("\\/ \t\r", 5));
+constexpr EscapeSet kTsvEscapes(std::string_view("\\\t\r", 3));
 // Bytes of a line's own text written at a time, and of output gathered
 // before a spill.
 constexpr std::size_t kChunkBytes = std::size_t{1} << 16;

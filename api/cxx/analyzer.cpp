@@ -189,7 +189,7 @@ struct Analyzer::Impl {
             {
                 std::shared_lock<PreferWriterLock> batchHeld(UserDictLock(), std::defer_lock);
                 if (!oneDictionaryState) batchHeld.lock();
-                next = AnalysePiece(piece, resumeAt, last);
+                next = AnalysePiece(piece, resumeAt, last, tags);
             }
             const uint32_t built = last ? static_cast<uint32_t>(text.gbk.size()) : builderEnd;
             if (mode == Mode::kSearch) AddSearchParts(piece, tags, textTokens);
@@ -217,13 +217,15 @@ struct Analyzer::Impl {
     // `resumeAt` on (all of them when it is the last piece) into textTokens,
     // from the piece's start to the end of its last record (its end when
     // last), that end in builderEnd. Returns where the engine stopped.
-    const char* AnalysePiece(std::string_view piece, size_t resumeAt, bool last) {
+    // Without `tags` the tokens' tags are meaningless (the caller drops
+    // them); their kinds are those of a tagged analysis.
+    const char* AnalysePiece(std::string_view piece, size_t resumeAt, bool last, bool tags) {
         TokenBuilder builder(piece, text, *model->stores->charset, textTokens);
         const char* gbk = text.gbk.c_str();
         const char* next = gbk + resumeAt;
         if (resumeAt < text.gbk.size()) {
             const size_t wanted = last ? text.gbk.size() : text.gbk.size() - kPieceTailBytes - resumeAt;
-            next = engine->AnalyseRecordsFrom(gbk, gbk + resumeAt, wanted);
+            next = engine->AnalyseRecordsFrom(gbk, gbk + resumeAt, wanted, tags);
             if (!builder.Add(engine->Records(), static_cast<size_t>(engine->RecordCount()))) {
                 throw Error("morvexa: the engine's words do not fit the text");
             }

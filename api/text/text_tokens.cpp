@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "lexicon/char_code.h"
 #include "lexicon/charset.h"
+#include "lexicon/model_contract.h"
 
 namespace morvexa {
 namespace {
@@ -16,12 +18,6 @@ bool IsWhitespaceCode(uint32_t code) {
 }
 
 bool IsPunctuationClass(int32_t c) { return c >= 1 && c <= 4; }
-
-bool IsDigitClass(int32_t c) { return c == 6 || c == 7 || c == 29 || c == 9 || c == 10; }
-
-bool IsNumberClass(int32_t c) {
-    return IsDigitClass(c) || c == 5 || c == 13 || c == 15 || c == 3 || c == 18 || c == 19;
-}
 
 // Reads the engine characters of gbk[start, end) one by one.
 template <class Visit>
@@ -44,6 +40,10 @@ public:
     // split around stand-ins.
     void Span(uint32_t start, uint32_t end, const WordResult* record) {
         const bool whole = !HasStandIn(start, end);
+        if (whole) {
+            Part(start, end, record, whole);
+            return;
+        }
         uint32_t partStart = start;
         for (uint32_t p = start; p < end;) {
             const uint32_t width = static_cast<unsigned char>(text_.gbk[p]) >= 0x80 ? 2 : 1;
@@ -111,24 +111,24 @@ private:
         return dictionary ? TokenKind::kWord : TokenKind::kUnknown;
     }
 
-    static std::string TagOf(const WordResult& record) {
+    static std::string_view TagOf(const WordResult& record) {
         const void* zero = std::memchr(record.tag, '\0', sizeof record.tag);
         const size_t length = zero != nullptr
                                   ? static_cast<size_t>(static_cast<const char*>(zero) - record.tag)
                                   : sizeof record.tag;
-        return std::string(record.tag, length);
+        return std::string_view(record.tag, length);
     }
 
-    void Emit(uint32_t start, uint32_t end, std::string tag, TokenKind kind) {
-        Token token;
+    // Made in place at the end of the tokens (no temporary token to move).
+    void Emit(uint32_t start, uint32_t end, std::string_view tag, TokenKind kind) {
+        Token& token = tokens_.emplace_back();
         token.byteStart = text_.utf8Byte[start];
         token.byteEnd = text_.utf8Byte[end];
         token.charStart = text_.utf8Char[start];
         token.charEnd = text_.utf8Char[end];
-        token.text.assign(utf8_.substr(token.byteStart, token.byteEnd - token.byteStart));
-        token.tag = std::move(tag);
+        token.text.assign(utf8_.data() + token.byteStart, token.byteEnd - token.byteStart);
+        token.tag.assign(tag.data(), tag.size());
         token.kind = kind;
-        tokens_.push_back(std::move(token));
     }
 
     std::string_view utf8_;

@@ -148,6 +148,36 @@ TEST_F(CxxApiTest, CutAndTagLeaveOutWhiteSpace) {
                                                   {"好", "a"}, {"。", "wj"}}));
 }
 
+// Without tags the part-of-speech tagger runs only over sentences whose kinds
+// depend on it: the tokens, kinds included, must be those of a tagged
+// analysis. Words of number characters are numbers only when tagged "m"
+// (一一 and 万一 are adverbs); the tagger also marks person names.
+TEST_F(CxxApiTest, TokensWithoutTagsAreThoseOfATaggedAnalysisWithoutTheTags) {
+    morvexa::AnalyzerOptions untagged;
+    untagged.tags = false;
+    morvexa::Analyzer plain(*shipped, untagged), tagged(*shipped);
+    const std::string texts[] = {
+        "一一对应，万一下雨。他十分高兴，一百二十人来了。",
+        "王小明和李华在２００８年见面，三分之一的人一步步走来。",
+        "记者马利报道。第3届会议 ab 30元\n新开的科技馆",
+    };
+    for (const std::string& text : texts) {
+        for (const morvexa::Mode mode : {morvexa::Mode::kDefault, morvexa::Mode::kSearch}) {
+            std::vector<morvexa::Token> expected = tagged.Tokens(text, mode);
+            for (morvexa::Token& t : expected) t.tag.clear();
+            const std::vector<morvexa::Token> got = plain.Tokens(text, mode);
+            ASSERT_EQ(got.size(), expected.size()) << text;
+            for (size_t i = 0; i < got.size(); ++i) {
+                EXPECT_EQ(got[i].text, expected[i].text) << text;
+                EXPECT_EQ(got[i].tag, "") << text;
+                EXPECT_EQ(got[i].kind, expected[i].kind) << got[i].text << " in " << text;
+                EXPECT_EQ(got[i].byteStart, expected[i].byteStart) << text;
+                EXPECT_EQ(got[i].charEnd, expected[i].charEnd) << text;
+            }
+        }
+    }
+}
+
 // The analysers agree with the C interface's engine on text GBK can spell:
 // the same words and tags, so a model's empty user-word store changes nothing.
 TEST_F(CxxApiTest, AnalysisEqualsTheCInterfaces) {

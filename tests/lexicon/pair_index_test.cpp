@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -45,6 +46,27 @@ TYPED_TEST(PairIndexTest, FindsEveryInsertedKeyAndZeroForOthers) {
         EXPECT_EQ(index.Find(absent), 0) << "key " << absent;
     }
     EXPECT_EQ(index.Find(PairIndex<Key>::kFreeKey), 0) << "the free-slot marker is never found";
+}
+
+// The filler holds up to 16 keys back; counts around that size, and a table
+// with long probe runs, must end with every key given found with its count.
+TYPED_TEST(PairIndexTest, FillerInsertsEveryKeyGivenOnceFinished) {
+    using Key = TypeParam;
+    const std::vector<Key> all = SampleKeys<Key>(1000);
+    for (const size_t count : {size_t{1}, size_t{2}, size_t{15}, size_t{16}, size_t{17}, size_t{33}, all.size()}) {
+        const std::vector<Key> keys(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(count));
+        PairIndex<Key> filled;
+        ASSERT_TRUE(filled.Reset(keys.size()));
+        {
+            typename PairIndex<Key>::Filler filler(filled);
+            for (size_t i = 0; i < keys.size(); ++i) filler.Add(keys[i], static_cast<int32_t>(i) + 1);
+            filler.Finish();
+        }
+        for (size_t i = 0; i < all.size(); ++i) {
+            const int32_t expected = i < count ? static_cast<int32_t>(i) + 1 : 0;
+            ASSERT_EQ(filled.Find(all[i]), expected) << count << " keys given, key " << all[i];
+        }
+    }
 }
 
 TYPED_TEST(PairIndexTest, EmptyAndOversizedTablesFindNothing) {

@@ -49,6 +49,44 @@ std::string WrittenInBatches(const AnalysedLine& line, const std::vector<Token>&
     return spilled + out;
 }
 
+// Words are written printable (each maximal invalid subpart of UTF-8 as one
+// U+FFFD) with the format's escapes; the tag after a '/' (text) or a tab
+// (tsv) is written as it is.
+TEST(LineTokenWriterTest, WordsAreWrittenPrintableWithTheFormatsEscapes) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    const struct {
+        std::string word, text, tsv;
+    } cases[] = {
+        {"科技馆", "科技馆", "科技馆"},
+        {"a b/c\\d", "a\\sb\\/c\\\\d", "a b/c\\\\d"},
+        {"\t\r", "\\t\\r", "\\t\\r"},
+        // Lone and cut sequences, a surrogate, an overlong form, a code
+        // point above U+10FFFF, between valid characters of 2, 3 and 4 bytes.
+        {"é\xFF中", "é" + fffd + "中", "é" + fffd + "中"},
+        {"中\xE4\xB8", "中" + fffd, "中" + fffd},
+        {"\xE4\xB8 x", fffd + "\\sx", fffd + " x"},
+        {"\xED\xA0\x80😀", fffd + fffd + fffd + "😀", fffd + fffd + fffd + "😀"},
+        {"\xE0\x80\xAF/", fffd + fffd + fffd + "\\/", fffd + fffd + fffd + "/"},
+        {"\xF4\x90\x80\x80\xE0\xA0\x80", fffd + fffd + fffd + fffd + "\xE0\xA0\x80",
+         fffd + fffd + fffd + fffd + "\xE0\xA0\x80"},
+    };
+    for (const auto& c : cases) {
+        Token token;
+        token.text = c.word;
+        token.tag = "n";
+        token.charEnd = token.byteEnd = c.word.size();
+        AnalysedLine line;
+        line.text = c.word;
+        const std::vector<Token> tokens = {token};
+        line.tokens = &tokens;
+        std::string text, tsv;
+        WriteAnalysedLine(line, OutputFormat::kText, true, &text);
+        WriteAnalysedLine(line, OutputFormat::kTsv, true, &tsv);
+        EXPECT_EQ(text, c.text + "/n\n") << c.text;
+        EXPECT_EQ(tsv, c.tsv + "\tn\t0\n\n") << c.tsv;
+    }
+}
+
 TEST(LineTokenWriterTest, BatchesWriteWhatTheWholeLineWrites) {
     AnalyzerOptions options;
     options.invalidUtf8 = InvalidUtf8::kReplace;
