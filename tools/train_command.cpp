@@ -22,7 +22,9 @@ const char* const kTrainHelp =
     "                      [--supplement-min-long-association A]\n"
     "                      [--supplement-skip-character-before-word] [--supplement-skip-full-names]\n"
     "                      [--supplement-split-compound-frequency N] [--supplement-tags-from-both-ends]\n"
-    "                      [--supplement-tags-by-word-types] [--supplement-count-only-compound-splits]\n"
+    "                      [--supplement-tags-by-word-types] [--supplement-tags-by-length]\n"
+    "                      [--supplement-tags-from-prefix-alone] [--supplement-titled-surnames]\n"
+    "                      [--supplement-count-only-compound-splits]\n"
     "                      [--supplement-second LIST2 [--supplement-second-frequency N]\n"
     "                       [--supplement-second-keeps-character-before-word]\n"
     "                       [--supplement-max-confirmed-length N]\n"
@@ -52,7 +54,11 @@ const char* const kTrainHelp =
     "--supplement-split-compound-frequency N admits words that the corpus writes\n"
     "only as two corpus words (基础/n 设施/n) from list frequency N.\n"
     "--supplement-tags-from-both-ends weighs the suffix's tags by the prefix's;\n"
-    "--supplement-tags-by-word-types counts each corpus word once for them.\n"
+    "--supplement-tags-by-word-types counts each corpus word once for them;\n"
+    "--supplement-tags-by-length takes them from corpus words of the list word's\n"
+    "length where there are any; --supplement-tags-from-prefix-alone gives a word\n"
+    "whose last character ends no corpus word the prefix's tags instead of n;\n"
+    "--supplement-titled-surnames tags title + surname words (老赵) nr.\n"
     "--supplement-count-only-compound-splits counts only the corpus's splits into\n"
     "exactly two words (人/气, not 工人/气愤) against --supplement-max-split.\n"
     "--supplement-second adds the words of LIST2 (one word a line, no frequencies)\n"
@@ -85,6 +91,9 @@ const std::vector<OptionRow> kTrainOptions = {
     {"supplement-split-compound-frequency", 0, OptionValue::kRequired},
     {"supplement-tags-from-both-ends", 0, OptionValue::kNone},
     {"supplement-tags-by-word-types", 0, OptionValue::kNone},
+    {"supplement-tags-by-length", 0, OptionValue::kNone},
+    {"supplement-tags-from-prefix-alone", 0, OptionValue::kNone},
+    {"supplement-titled-surnames", 0, OptionValue::kNone},
     {"supplement-count-only-compound-splits", 0, OptionValue::kNone},
     {"supplement-second", 0, OptionValue::kRequired},
     {"supplement-second-frequency", 0, OptionValue::kRequired},
@@ -118,6 +127,9 @@ bool ParseSupplementRules(const ParsedOptions& parsed, SupplementRules* rules, s
     rules->skipFullNames = parsed.Has("supplement-skip-full-names");
     rules->tagsFromBothEnds = parsed.Has("supplement-tags-from-both-ends");
     rules->tagsByWordTypes = parsed.Has("supplement-tags-by-word-types");
+    rules->tagsBySameLength = parsed.Has("supplement-tags-by-length");
+    rules->tagsFromPrefixAlone = parsed.Has("supplement-tags-from-prefix-alone");
+    rules->titledSurnamesArePersons = parsed.Has("supplement-titled-surnames");
     rules->countOnlyCompoundSplits = parsed.Has("supplement-count-only-compound-splits");
     rules->secondListKeepsCharacterBeforeWord = parsed.Has("supplement-second-keeps-character-before-word");
     if (parsed.Has("supplement-max-confirmed-length")) {
