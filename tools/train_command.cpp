@@ -29,7 +29,7 @@ const char* const kTrainHelp =
     "                       [--supplement-second-keeps-character-before-word]\n"
     "                       [--supplement-max-confirmed-length N]\n"
     "                       [--supplement-skip-unconfirmed]]]\n"
-    "                     [--traditional TABLE]\n"
+    "                     [--traditional TABLE] [--tag-unseen-characters]\n"
     "\n"
     "Builds a complete model directory (Configure.xml and Data/) in OUTDIR from\n"
     "a PKU-tagged corpus, using the paragraphs of the days (default 1-31).\n"
@@ -70,6 +70,8 @@ const char* const kTrainHelp =
     "--traditional writes the Traditional -> Simplified folding table (t2s.fold)\n"
     "from TABLE (OpenCC's TSCharacters.txt): one-to-one character mappings whose\n"
     "Traditional character the corpus never writes.\n"
+    "--tag-unseen-characters gives the characters the corpus never writes alone\n"
+    "the tags of its rare single-character words (otherwise they have none).\n"
     "-v, --verbose prints one line per training stage on standard error.\n";
 
 const std::vector<OptionRow> kTrainOptions = {
@@ -101,6 +103,7 @@ const std::vector<OptionRow> kTrainOptions = {
     {"supplement-max-confirmed-length", 0, OptionValue::kRequired},
     {"supplement-skip-unconfirmed", 0, OptionValue::kNone},
     {"traditional", 0, OptionValue::kRequired},
+    {"tag-unseen-characters", 0, OptionValue::kNone},
     {"verbose", 'v', OptionValue::kNone},
 };
 
@@ -263,6 +266,7 @@ int RunTrainCommand(const std::vector<std::string>& args, CommandContext& contex
         }
         MergeSecondList(second, secondFrequency, &options.supplementList);
     }
+    options.tagUnseenCharacters = parsed.Has("tag-unseen-characters");
     const std::string traditional = parsed.Get("traditional");
     if (!traditional.empty() && !ReadTraditionalTable(traditional, &options.traditionalPairs)) {
         context.err << "morvexa train: cannot read the character table " << traditional << "\n";
