@@ -22,12 +22,14 @@ const char* const kTrainHelp =
     "                      [--supplement-min-long-association A]\n"
     "                      [--supplement-skip-character-before-word] [--supplement-skip-full-names]\n"
     "                      [--supplement-split-compound-frequency N] [--supplement-tags-from-both-ends]\n"
-    "                      [--supplement-tags-by-word-types] [--supplement-count-only-compound-splits]\n"
+    "                      [--supplement-tags-by-word-types] [--supplement-tags-by-length]\n"
+    "                      [--supplement-tags-from-prefix-alone] [--supplement-titled-surnames]\n"
+    "                      [--supplement-count-only-compound-splits]\n"
     "                      [--supplement-second LIST2 [--supplement-second-frequency N]\n"
     "                       [--supplement-second-keeps-character-before-word]\n"
     "                       [--supplement-max-confirmed-length N]\n"
     "                       [--supplement-skip-unconfirmed]]]\n"
-    "                     [--traditional TABLE]\n"
+    "                     [--traditional TABLE] [--tag-unseen-characters]\n"
     "\n"
     "Builds a complete model directory (Configure.xml and Data/) in OUTDIR from\n"
     "a PKU-tagged corpus, using the paragraphs of the days (default 1-31).\n"
@@ -52,7 +54,11 @@ const char* const kTrainHelp =
     "--supplement-split-compound-frequency N admits words that the corpus writes\n"
     "only as two corpus words (基础/n 设施/n) from list frequency N.\n"
     "--supplement-tags-from-both-ends weighs the suffix's tags by the prefix's;\n"
-    "--supplement-tags-by-word-types counts each corpus word once for them.\n"
+    "--supplement-tags-by-word-types counts each corpus word once for them;\n"
+    "--supplement-tags-by-length takes them from corpus words of the list word's\n"
+    "length where there are any; --supplement-tags-from-prefix-alone gives a word\n"
+    "whose last character ends no corpus word the prefix's tags instead of n;\n"
+    "--supplement-titled-surnames tags title + surname words (老赵) nr.\n"
     "--supplement-count-only-compound-splits counts only the corpus's splits into\n"
     "exactly two words (人/气, not 工人/气愤) against --supplement-max-split.\n"
     "--supplement-second adds the words of LIST2 (one word a line, no frequencies)\n"
@@ -64,6 +70,8 @@ const char* const kTrainHelp =
     "--traditional writes the Traditional -> Simplified folding table (t2s.fold)\n"
     "from TABLE (OpenCC's TSCharacters.txt): one-to-one character mappings whose\n"
     "Traditional character the corpus never writes.\n"
+    "--tag-unseen-characters gives the characters the corpus never writes alone\n"
+    "the tags of its rare single-character words (otherwise they have none).\n"
     "-v, --verbose prints one line per training stage on standard error.\n";
 
 const std::vector<OptionRow> kTrainOptions = {
@@ -85,6 +93,9 @@ const std::vector<OptionRow> kTrainOptions = {
     {"supplement-split-compound-frequency", 0, OptionValue::kRequired},
     {"supplement-tags-from-both-ends", 0, OptionValue::kNone},
     {"supplement-tags-by-word-types", 0, OptionValue::kNone},
+    {"supplement-tags-by-length", 0, OptionValue::kNone},
+    {"supplement-tags-from-prefix-alone", 0, OptionValue::kNone},
+    {"supplement-titled-surnames", 0, OptionValue::kNone},
     {"supplement-count-only-compound-splits", 0, OptionValue::kNone},
     {"supplement-second", 0, OptionValue::kRequired},
     {"supplement-second-frequency", 0, OptionValue::kRequired},
@@ -92,6 +103,7 @@ const std::vector<OptionRow> kTrainOptions = {
     {"supplement-max-confirmed-length", 0, OptionValue::kRequired},
     {"supplement-skip-unconfirmed", 0, OptionValue::kNone},
     {"traditional", 0, OptionValue::kRequired},
+    {"tag-unseen-characters", 0, OptionValue::kNone},
     {"verbose", 'v', OptionValue::kNone},
 };
 
@@ -118,6 +130,9 @@ bool ParseSupplementRules(const ParsedOptions& parsed, SupplementRules* rules, s
     rules->skipFullNames = parsed.Has("supplement-skip-full-names");
     rules->tagsFromBothEnds = parsed.Has("supplement-tags-from-both-ends");
     rules->tagsByWordTypes = parsed.Has("supplement-tags-by-word-types");
+    rules->tagsBySameLength = parsed.Has("supplement-tags-by-length");
+    rules->tagsFromPrefixAlone = parsed.Has("supplement-tags-from-prefix-alone");
+    rules->titledSurnamesArePersons = parsed.Has("supplement-titled-surnames");
     rules->countOnlyCompoundSplits = parsed.Has("supplement-count-only-compound-splits");
     rules->secondListKeepsCharacterBeforeWord = parsed.Has("supplement-second-keeps-character-before-word");
     if (parsed.Has("supplement-max-confirmed-length")) {
@@ -251,6 +266,7 @@ int RunTrainCommand(const std::vector<std::string>& args, CommandContext& contex
         }
         MergeSecondList(second, secondFrequency, &options.supplementList);
     }
+    options.tagUnseenCharacters = parsed.Has("tag-unseen-characters");
     const std::string traditional = parsed.Get("traditional");
     if (!traditional.empty() && !ReadTraditionalTable(traditional, &options.traditionalPairs)) {
         context.err << "morvexa train: cannot read the character table " << traditional << "\n";

@@ -1,6 +1,7 @@
 #include "train/floors.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 #include "lexicon/model_contract.h"
@@ -18,6 +19,14 @@ constexpr int64_t kUnseenGivenCount = 1;
 constexpr int64_t kUnseenOtherCount = 1;
 constexpr int64_t kUnseenPlaceBodyCount = 1;
 constexpr int64_t kUnseenOrgBodyCount = 1;
+
+// A single-character corpus word of at most this many occurrences is rare:
+// the characters the corpus never writes alone are most like those.
+constexpr int64_t kMaxRareCharacterCount = 2;
+
+// A tag of the rare characters' tags that has less than this share of them
+// is left out for the unseen ones.
+constexpr double kMinUnseenTagShare = 0.1;
 
 // White space: the smallest count and the one tag wsp.
 constexpr int64_t kWhiteSpaceCount = 1;
@@ -118,12 +127,45 @@ void NameRoleFloors(const FloorInputs& in, ModelCounts* c) {
     }
 }
 
+// Characters that are dictionary words without a corpus occurrence (every
+// GB2312 character is; 袜, 梯) get the tags of the rare single-character
+// corpus words, each such word counted once with each of its tags (mostly
+// nr, v, Ng, Vg, n), so that the tagger's context chooses among them
+// instead of the default n. Their frequency stays 0: segmentation is
+// unchanged.
+void TagUnseenCharacters(const FloorInputs& in, ModelCounts* c) {
+    std::map<uint8_t, int64_t> rareTags;
+    int64_t total = 0;
+    for (uint32_t code = 0xB0A1; code <= 0xF7FE; ++code) {
+        if ((*in.classes)[code] != kClassPlain) continue;
+        const int32_t id = in.dict->SingleCharId(code);
+        if (id < 0 || c->unigram[id] == 0 || c->unigram[id] > kMaxRareCharacterCount) continue;
+        for (const auto& t : c->tagCounts[id]) {
+            rareTags[t.first] += 1;
+            total += 1;
+        }
+    }
+    std::map<uint8_t, int64_t> unseenTags;
+    for (const auto& t : rareTags) {
+        if (static_cast<double>(t.second) >= kMinUnseenTagShare * static_cast<double>(total)) {
+            unseenTags.insert(t);
+        }
+    }
+    for (uint32_t code = 0xB0A1; code <= 0xF7FE; ++code) {
+        if ((*in.classes)[code] != kClassPlain) continue;
+        const int32_t id = in.dict->SingleCharId(code);
+        if (id < 0 || c->unigram[id] != 0 || !c->tagCounts[id].empty()) continue;
+        c->tagCounts[id] = unseenTags;
+    }
+}
+
 }  // namespace
 
 void ApplyFloors(const FloorInputs& in, ModelCounts* counts) {
     SpecialWordFloors(in.ids, in.givenNames, counts);
     WhiteSpaceFloors(*in.dict, counts);
     NameRoleFloors(in, counts);
+    if (in.tagUnseenCharacters) TagUnseenCharacters(in, counts);
     for (const std::string& w : *in.supplementary) {
         const int32_t id = in.dict->Lookup(w.c_str());
         if (id >= 0 && counts->unigram[id] == 0) {

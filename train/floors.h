@@ -29,6 +29,9 @@ struct FloorInputs {
     int32_t supplementaryCount = 1;                         // their frequency
     const std::vector<SupplementWord>* listWords = nullptr; // supplementary vocabulary, with counts and tags
     int64_t givenNames = 0;                                 // split two-character given names
+    // Characters the corpus never writes alone take the tags of the rare
+    // single-character corpus words (TagUnseenCharacters).
+    bool tagUnseenCharacters = false;
 };
 
 void ApplyFloors(const FloorInputs& in, ModelCounts* counts);

@@ -29,6 +29,10 @@ const char* const kFunctionTags[] = {"u", "p", "c", "d", "r", "y", "e", "o", "m"
 // lone occurrences): rarer evidence is an accident of the corpus.
 constexpr int64_t kMinSurnameCount = 10;
 
+// A title character (老 of 老王) begins at least this many two-character
+// corpus person names whose second character is a surname.
+constexpr int64_t kMinTitledNames = 10;
+
 // With tags from both ends, a suffix tag the prefix never shows keeps this
 // weight against the prefix's shares (the suffix stays the stronger cue).
 constexpr double kPrefixFloor = 0.1;
@@ -214,13 +218,32 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
 
     // Tag statistics of word ends: each word with each of its tags once
     // (types), or as often as the corpus writes it (tokens).
+    // The same keyed by the word's length as well (its byte count before the
+    // character: "6" + 区).
+    std::unordered_map<std::string, std::map<uint8_t, int64_t>> sizedSuffixTags, sizedPrefixTags;
     for (const auto& word : wordTags) {
+        const std::string size = std::to_string(word.first.size());
+        const std::string first = word.first.substr(0, 2), last = word.first.substr(word.first.size() - 2);
         for (const auto& t : word.second) {
             const int64_t n = rules.tagsByWordTypes ? 1 : t.second;
-            suffixTags[word.first.substr(word.first.size() - 2)][t.first] += n;
-            prefixTags[word.first.substr(0, 2)][t.first] += n;
+            suffixTags[last][t.first] += n;
+            prefixTags[first][t.first] += n;
+            sizedSuffixTags[size + last][t.first] += n;
+            sizedPrefixTags[size + first][t.first] += n;
         }
     }
+    // The tag statistics of the words that begin (or end) with `ch`, of the
+    // length of `word` when asked and known; nullptr when there are none.
+    auto endTags = [&](const std::unordered_map<std::string, std::map<uint8_t, int64_t>>& any,
+                       const std::unordered_map<std::string, std::map<uint8_t, int64_t>>& sized,
+                       const std::string& word, const std::string& ch) -> const std::map<uint8_t, int64_t>* {
+        if (rules.tagsBySameLength) {
+            const auto found = sized.find(std::to_string(word.size()) + ch);
+            if (found != sized.end()) return &found->second;
+        }
+        const auto found = any.find(ch);
+        return found == any.end() ? nullptr : &found->second;
+    };
 
     int64_t listSum = 0, corpusSum = 0;
     for (const auto& kv : corpusCount) {
@@ -261,6 +284,24 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
         }
         return true;
     };
+    auto countOf = [](const std::unordered_map<std::string, int64_t>& counts, const std::string& w) {
+        const auto found = counts.find(w);
+        return found == counts.end() ? int64_t{0} : found->second;
+    };
+    // Title characters: per first character of two-character corpus person
+    // names (words tagged nr in most of their occurrences), the names whose
+    // second character is a surname, and all of them.
+    std::unordered_map<std::string, int64_t> titledNames, namesBegun;
+    for (const auto& pair : pairWords) {
+        if (!isGivenNameWord(pair.first)) continue;
+        namesBegun[pair.first.substr(0, 2)] += 1;
+        if (isSurname(pair.first.substr(2))) titledNames[pair.first.substr(0, 2)] += 1;
+    }
+    auto isTitledSurname = [&](const std::string& w) {
+        if (ChineseLength(w) != 2 || !isSurname(w.substr(2))) return false;
+        const int64_t titled = countOf(titledNames, w.substr(0, 2));
+        return titled >= kMinTitledNames && 3 * titled >= countOf(namesBegun, w.substr(0, 2));
+    };
     auto frequencyOf = [&](const std::string& w) {
         const auto f = listFrequency.find(w);
         return f == listFrequency.end() ? 1.0 : std::max(1.0, static_cast<double>(f->second));
@@ -275,10 +316,6 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
             weakest = std::min(weakest, std::log(frequencyOf(w) * listTotal / (frequencyOf(a) * frequencyOf(b))));
         }
         return weakest;
-    };
-    auto countOf = [](const std::unordered_map<std::string, int64_t>& counts, const std::string& w) {
-        const auto found = counts.find(w);
-        return found == counts.end() ? int64_t{0} : found->second;
     };
     std::vector<SupplementWord> chosen;
     for (const auto& kv : candidates) {
@@ -311,13 +348,18 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
         SupplementWord w;
         w.text = kv.first;
         w.count = std::max<int64_t>(1, std::llround(static_cast<double>(kv.second) * scale * rules.frequencyFactor));
-        const auto tags = suffixTags.find(kv.first.substr(kv.first.size() - 2));
-        if (tags == suffixTags.end()) {
+        const std::map<uint8_t, int64_t>* tags =
+            endTags(suffixTags, sizedSuffixTags, kv.first, kv.first.substr(kv.first.size() - 2));
+        const std::map<uint8_t, int64_t>* prefix =
+            endTags(prefixTags, sizedPrefixTags, kv.first, kv.first.substr(0, 2));
+        if (tags == nullptr && rules.tagsFromPrefixAlone) std::swap(tags, prefix);
+        if (rules.titledSurnamesArePersons && isTitledSurname(kv.first)) {
+            w.tags[kTagPerson] = w.count;
+        } else if (tags == nullptr) {
             w.tags[kTagDefault] = w.count;
         } else {
-            const auto prefix = prefixTags.find(kv.first.substr(0, 2));
-            const std::map<uint8_t, double> shares = TagShares(
-                tags->second, rules.tagsFromBothEnds && prefix != prefixTags.end() ? &prefix->second : nullptr);
+            const std::map<uint8_t, double> shares =
+                TagShares(*tags, rules.tagsFromBothEnds ? prefix : nullptr);
             double top = 0;
             for (const auto& t : shares) top = std::max(top, t.second);
             for (const auto& t : shares) {

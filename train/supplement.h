@@ -91,6 +91,21 @@ struct SupplementRules {
     // many rare words of its ending (玉溪市/ns, 井陉县/ns) than like its few
     // frequent ones (城市/n).
     bool tagsByWordTypes = false;
+    // Tag statistics of word ends come from the corpus words of the list
+    // word's own length when any such word shares the end: a new
+    // three-character word in 区 is like 海淀区/ns, 开发区/n, not like the
+    // two-character 地区/n, 社区/n.
+    bool tagsBySameLength = false;
+    // A list word whose last character ends no corpus word takes the tags of
+    // the corpus words that begin with its first character (耽搁 as 耽误)
+    // instead of n.
+    bool tagsFromPrefixAlone = false;
+    // Two-character list words of a title character and a surname (老赵,
+    // 小赵) are person names (nr). A title character begins two-character
+    // corpus person names whose second character is a surname at least
+    // kMinTitledNames times, and in at least a third of the two-character
+    // names it begins (老, 小; not 志 of 志刚, 志华).
+    bool titledSurnamesArePersons = false;
     // Three-character words that only the second list knows are exempt from
     // skipCharacterBeforeWord (云计算): that list is a curated lexicon, not
     // a count of text, so a free combination is less likely in it.

@@ -101,6 +101,7 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
     floors.supplementaryCount = options.supplementaryCount;
     floors.listWords = &vocabulary.listWords;
     floors.givenNames = tally.names.givenNames;
+    floors.tagUnseenCharacters = options.tagUnseenCharacters;
     ApplyFloors(floors, &counts);
 
     ok = ok && WriteFrequencies(counts, dataDir, &summary->bigramPairs) &&

@@ -52,6 +52,9 @@ struct TrainOptions {
     // Traditional -> Simplified character pairs (train/traditional_table.h);
     // the ones the corpus allows are written as the folding table t2s.fold.
     std::vector<CharPair> traditionalPairs;
+    // Characters the corpus never writes alone get the tags of its rare
+    // single-character words instead of none (train/floors.h).
+    bool tagUnseenCharacters = false;
     // Receives one line per stage as training goes on (none when null).
     std::ostream* progress = nullptr;
 };

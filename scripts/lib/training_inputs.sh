@@ -35,8 +35,9 @@ training_inputs() {
   # The choices measured best (data/EXPERIMENTS.md).
   train_inputs=(--supplement "$dir/essay.txt" --supplement-max-length 3 --supplement-min-association 2
                 --supplement-skip-character-before-word --supplement-skip-full-names
-                --supplement-tags-by-word-types --supplement-tags-from-both-ends
+                --supplement-tags-by-word-types --supplement-tags-from-both-ends --supplement-tags-by-length
+                --supplement-tags-from-prefix-alone --supplement-titled-surnames
                 --supplement-second "$dir/sc_words.txt" --supplement-second-frequency 10
                 --supplement-second-keeps-character-before-word --supplement-skip-unconfirmed
-                --traditional "$dir/TSCharacters.txt")
+                --traditional "$dir/TSCharacters.txt" --tag-unseen-characters)
 }

@@ -240,6 +240,58 @@ TEST(SupplementTest, TagsFollowWordTypesAndBothEndsWhenAsked) {
     EXPECT_EQ(topTag(rules, "漏水"), "v");
 }
 
+// The three optional tag sources, each on and off: the three-character
+// place names in 区 outweigh the two-character nouns in 区 for 玉泉区 only
+// when lengths are kept apart; 搁 ends no corpus word, so 耽搁 takes the
+// verbs of 耽 (耽误) instead of n; 老 begins ten names of a surname (老王),
+// so 老赵 is a name, while 小 begins none and 小赵 stays n.
+TEST(SupplementTest, OptionalTagSourcesDecideTheTagOnlyWhenAsked) {
+    const std::vector<std::string> surnames = {"王", "李", "张", "刘", "陈", "杨", "黄", "周", "吴", "孙", "赵"};
+    std::vector<std::string> lines = {"地区/n  社区/n  郊区/n  和/c  海淀区/ns  。/w", "他/r  耽误/v  了/u  。/w"};
+    for (const std::string& surname : surnames) {
+        for (int i = 0; i < 10; ++i) lines.push_back(surname + "/nr  明/nr  说/v  。/w");
+        if (surname != "赵") lines.push_back("老" + surname + "/nr  来/v  了/u  。/w");
+    }
+    const std::vector<CorpusParagraph> corpus = Parse(lines);
+    std::set<std::string> vocabulary;
+    for (const CorpusParagraph& p : corpus) {
+        for (const CorpusWord& w : p.words) vocabulary.insert(w.text);
+    }
+    const std::vector<ListWord> list = {
+        {Gbk("玉泉区"), 100}, {Gbk("耽搁"), 100}, {Gbk("老赵"), 100}, {Gbk("小赵"), 100}};
+    auto topTag = [&](const SupplementRules& rules, const std::string& word) {
+        for (const SupplementWord& w : SelectSupplement(Pointers(corpus), vocabulary, list, rules)) {
+            if (w.text != Gbk(word)) continue;
+            auto top = w.tags.begin();
+            for (auto t = w.tags.begin(); t != w.tags.end(); ++t) {
+                if (t->second > top->second) top = t;
+            }
+            return CorpusTagOfName(MapNames(0)[top->first]);
+        }
+        return std::string("absent");
+    };
+    struct Case {
+        const char* word;
+        bool SupplementRules::*rule;
+        const char* without;
+        const char* with;
+    };
+    const Case cases[] = {
+        {"玉泉区", &SupplementRules::tagsBySameLength, "n", "ns"},
+        {"耽搁", &SupplementRules::tagsFromPrefixAlone, "n", "v"},
+        {"老赵", &SupplementRules::titledSurnamesArePersons, "n", "nr"},
+        {"小赵", &SupplementRules::titledSurnamesArePersons, "n", "n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        SupplementRules rules;
+        rules.tagsByWordTypes = true;
+        EXPECT_EQ(topTag(rules, c.word), c.without);
+        rules.*c.rule = true;
+        EXPECT_EQ(topTag(rules, c.word), c.with);
+    }
+}
+
 TEST(SupplementTest, ReadsListLinesAndAddsUpSpellingsThatMeet) {
     morvexa_test::ScratchFile file(".txt");
     morvexa_test::WriteFileText(file.path(), "微信\t30\n微信\t12\n😀\t5\n路径 7\n圆周率\n\n");

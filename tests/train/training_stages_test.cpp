@@ -338,6 +338,54 @@ TEST_F(StageTest, FloorsGiveUnseenWordsCandidatesAndRoles) {
     EXPECT_EQ(counts.roleCounts[Id("（")], (std::map<uint8_t, int64_t>{{kRoleOther, 5}}));
 }
 
+// Characters without a corpus occurrence take the tags of the rare ones (at
+// most two occurrences), each rare character counted once per tag: ten rare
+// characters are names, one of them also an interjection (1 of 11, under
+// the 10% cut); 子 is frequent and its verb does not count. A character
+// the corpus writes keeps its own tags, and without the option nothing
+// changes.
+TEST_F(StageTest, UnseenCharactersTakeTheTagsOfRareCharactersWhenAsked) {
+    std::vector<std::string> words = FixedModelWords();
+    const std::vector<std::string> rare = {"甲", "乙", "丙", "丁", "戊", "己", "庚", "辛", "壬", "癸"};
+    for (const std::string& w : rare) words.push_back(Gbk(w));
+    for (const char* w : {"子", "书", "京"}) words.push_back(Gbk(w));
+    Install(words);
+    const uint8_t interjection = CodeForCorpusWord(Gbk("癸"), "e");
+    for (bool asked : {false, true}) {
+        SCOPED_TRACE(asked);
+        ModelCounts counts;
+        counts.unigram.assign(words.size(), 0);
+        counts.tagCounts.resize(words.size());
+        counts.roleCounts.resize(words.size());
+        for (const std::string& w : rare) {
+            counts.unigram[Id(w)] = 1;
+            counts.tagCounts[Id(w)][kTagPerson] = 1;
+        }
+        counts.unigram[Id("癸")] = 2;
+        counts.tagCounts[Id("癸")][interjection] = 1;
+        counts.unigram[Id("子")] = 50;
+        counts.tagCounts[Id("子")][kTagVerb] = 50;
+        counts.tagCounts[Id("京")][kTagPlace] = 1;  // tags, but no frequency
+        const std::set<std::string> none;
+        FloorInputs in;
+        in.dict = dict.get();
+        in.wordText = &words;
+        in.ids = view.ids;
+        in.classes = &classes;
+        in.nameCharacters = &none;
+        in.supplementary = &none;
+        in.tagUnseenCharacters = asked;
+        ApplyFloors(in, &counts);
+
+        const std::map<uint8_t, int64_t> expected =
+            asked ? std::map<uint8_t, int64_t>{{kTagPerson, 10}} : std::map<uint8_t, int64_t>{};
+        EXPECT_EQ(counts.tagCounts[Id("书")], expected);
+        EXPECT_EQ(counts.unigram[Id("书")], 0);
+        EXPECT_EQ(counts.tagCounts[Id("京")], (std::map<uint8_t, int64_t>{{kTagPlace, 1}}));
+        EXPECT_EQ(counts.tagCounts[Id("子")], (std::map<uint8_t, int64_t>{{kTagVerb, 50}}));
+    }
+}
+
 // Two tags and white space: the begin row 2:1 spreads over 1000 as 666 and
 // 333 (rounded down); each other row gives white space 5% of its total, at
 // least 1; the end row gives nothing.
