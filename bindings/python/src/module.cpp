@@ -19,11 +19,13 @@
 #include <vector>
 
 #include "morvexa.hpp"
+#include "released_gil.h"
 #include "str_cache.h"
 #include "str_text.h"
 #include "tools/token_writer.h"
 
 namespace py = pybind11;
+using morvexa_python::ReleasedGil;
 using morvexa_python::StrCache;
 using morvexa_python::StrData;
 
@@ -202,7 +204,7 @@ private:
         const StrData data = morvexa_python::ReadStr(call.str.ptr());
         bool encoded = false;
         {
-            py::gil_scoped_release released;
+            ReleasedGil released;
             call.lock.lock();
             std::string_view utf8;
             encoded = morvexa_python::Utf8Of(data, &utf8Buffer_, &utf8);
