@@ -108,6 +108,23 @@ class AnalysisTest(unittest.TestCase):
         with self.assertRaises(UnicodeEncodeError):
             self.a.lcut("我们\udc80看书")
 
+    def test_every_analysis_refuses_bad_text_and_goes_on(self):
+        # Every analysing call reads its text the same way; a refused text
+        # leaves the analyser free (its lock released) for the next call.
+        a = morvexa.Analyzer()
+        calls = {
+            "lcut": a.lcut, "tag": a.tag, "tokenize": a.tokenize, "tokens": a.tokens,
+            "keywords": a.keywords, "text_line": lambda text: a._native.text_line(text, "default", True),
+        }
+        bad = [("我们\udc80看书", UnicodeEncodeError), (b"\xe6\x88", UnicodeDecodeError), (3.5, TypeError)]
+        for name, call in calls.items():
+            expected = call(SENTENCE)
+            for text, error in bad:
+                with self.subTest(call=name, text=text):
+                    with self.assertRaises(error):
+                        call(text)
+                    self.assertEqual(call(SENTENCE), expected)
+
     def test_every_kind_of_str_gives_its_own_characters(self):
         # Python keeps a str in 1, 2 or 4 bytes a character, by its largest
         # character; results are made from the str's own characters.

@@ -19,11 +19,13 @@
 #include <vector>
 
 #include "morvexa.hpp"
+#include "released_gil.h"
 #include "str_cache.h"
 #include "str_text.h"
 #include "tools/token_writer.h"
 
 namespace py = pybind11;
+using morvexa_python::ReleasedGil;
 using morvexa_python::StrCache;
 using morvexa_python::StrData;
 
@@ -125,45 +127,26 @@ public:
     // without the line break.
     py::str TextLine(py::handle text, py::handle mode, bool tags) {
         const morvexa::Mode chosen = ParseMode(mode);
-        const py::object str = TextArgument(text);
-        const StrData data = morvexa_python::ReadStr(str.ptr());
-        std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
-        bool encoded = false;
-        {
-            py::gil_scoped_release release;
-            lock.lock();
-            std::string_view utf8;
-            encoded = morvexa_python::Utf8Of(data, &utf8Buffer_, &utf8);
-            if (encoded) {
-                tokens_ = analyzer_.Tokens(utf8, chosen);
-                morvexa::AnalysedLine line;
-                line.text = utf8;
-                line.tokens = &tokens_;
-                formatted_.clear();
-                morvexa::WriteAnalysedLine(line, morvexa::OutputFormat::kText, tags, &formatted_);
-                if (!formatted_.empty() && formatted_.back() == '\n') formatted_.pop_back();
-                tokens_.clear();
-            }
-        }
-        if (!encoded) RaiseEncodeError(str);
+        const Call call = WithoutGil(text, [&](std::string_view utf8) {
+            tokens_ = analyzer_.Tokens(utf8, chosen);
+            morvexa::AnalysedLine line;
+            line.text = utf8;
+            line.tokens = &tokens_;
+            formatted_.clear();
+            morvexa::WriteAnalysedLine(line, morvexa::OutputFormat::kText, tags, &formatted_);
+            if (!formatted_.empty() && formatted_.back() == '\n') formatted_.pop_back();
+            tokens_.clear();
+        });
         return py::reinterpret_steal<py::str>(Checked(PyUnicode_DecodeUTF8(
             formatted_.data(), static_cast<Py_ssize_t>(formatted_.size()), "strict")));
     }
 
     std::vector<std::tuple<std::string, std::string, double>> Keywords(py::handle text, const std::string& method) {
         const morvexa::KeywordMethod chosen = ParseMethod(method);
-        const py::object str = TextArgument(text);
-        const StrData data = morvexa_python::ReadStr(str.ptr());
         std::vector<morvexa::Keyword> found;
-        bool encoded = false;
-        {
-            py::gil_scoped_release release;
-            std::lock_guard<std::mutex> lock(mutex_);
-            std::string_view utf8;
-            encoded = morvexa_python::Utf8Of(data, &utf8Buffer_, &utf8);
-            if (encoded) found = analyzer_.Keywords(utf8, std::numeric_limits<std::size_t>::max(), chosen);
-        }
-        if (!encoded) RaiseEncodeError(str);
+        WithoutGil(text, [&](std::string_view utf8) {
+            found = analyzer_.Keywords(utf8, std::numeric_limits<std::size_t>::max(), chosen);
+        });
         std::vector<std::tuple<std::string, std::string, double>> out;
         out.reserve(found.size());
         for (morvexa::Keyword& k : found) out.emplace_back(std::move(k.word), std::move(k.tag), k.weight);
@@ -203,29 +186,47 @@ private:
         throw py::value_error("text cannot be encoded as UTF-8");
     }
 
-    py::list Analyse(py::handle text, morvexa::Mode mode, Fields fields, bool dropSpace) {
-        const py::object str = TextArgument(text);
-        const StrData data = morvexa_python::ReadStr(str.ptr());
-        const bool withTags = fields == kWordTag || fields == kAllFields;
-        std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
+    // A call's text and this analyser's lock, held while the result is
+    // built from the analyser's working memory.
+    struct Call {
+        py::object str;
+        std::unique_lock<std::mutex> lock;
+    };
+
+    // What every analysis does first: reads `text` (str or UTF-8 bytes),
+    // releases the GIL, takes this analyser's lock and runs `analyse` on
+    // the text's UTF-8. Returns with the GIL taken back and the lock still
+    // held; raises UnicodeEncodeError (analysing nothing) for a str that
+    // UTF-8 cannot carry.
+    template <typename Analyse>
+    Call WithoutGil(py::handle text, Analyse&& analyse) {
+        Call call{TextArgument(text), std::unique_lock<std::mutex>(mutex_, std::defer_lock)};
+        const StrData data = morvexa_python::ReadStr(call.str.ptr());
         bool encoded = false;
         {
-            py::gil_scoped_release release;
-            lock.lock();
+            ReleasedGil released;
+            call.lock.lock();
             std::string_view utf8;
             encoded = morvexa_python::Utf8Of(data, &utf8Buffer_, &utf8);
-            pieces_.clear();
-            if (encoded) {
-                tokens_ = analyzer_.Tokens(utf8, mode);
-                pieces_.reserve(tokens_.size());
-                for (const morvexa::Token& t : tokens_) {
-                    if (dropSpace && t.kind == morvexa::TokenKind::kWhitespace) continue;
-                    pieces_.push_back(Piece{&t, Recurs(t.kind) ? cache_.Find(t.text) : nullptr,
-                                            withTags ? cache_.Find(t.tag) : nullptr});
-                }
-            }
+            if (encoded) analyse(utf8);
         }
-        if (!encoded) RaiseEncodeError(str);
+        if (!encoded) RaiseEncodeError(call.str);
+        return call;
+    }
+
+    py::list Analyse(py::handle text, morvexa::Mode mode, Fields fields, bool dropSpace) {
+        const bool withTags = fields == kWordTag || fields == kAllFields;
+        const Call call = WithoutGil(text, [&](std::string_view utf8) {
+            pieces_.clear();
+            tokens_ = analyzer_.Tokens(utf8, mode);
+            pieces_.reserve(tokens_.size());
+            for (const morvexa::Token& t : tokens_) {
+                if (dropSpace && t.kind == morvexa::TokenKind::kWhitespace) continue;
+                pieces_.push_back(Piece{&t, Recurs(t.kind) ? cache_.Find(t.text) : nullptr,
+                                        withTags ? cache_.Find(t.tag) : nullptr});
+            }
+        });
+        const py::object& str = call.str;
         // The GIL is held again (and the lock still): build the result.
         py::list result(pieces_.size());
         for (std::size_t i = 0; i < pieces_.size(); ++i) {
