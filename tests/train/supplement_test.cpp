@@ -37,6 +37,28 @@ std::vector<const CorpusParagraph*> Pointers(const std::vector<CorpusParagraph>&
     return out;
 }
 
+std::set<std::string> VocabularyOf(const std::vector<CorpusParagraph>& corpus) {
+    std::set<std::string> vocabulary;
+    for (const CorpusParagraph& p : corpus) {
+        for (const CorpusWord& w : p.words) vocabulary.insert(w.text);
+    }
+    return vocabulary;
+}
+
+// The corpus tag `word` (UTF-8) enters with most often, or "absent".
+std::string TopTag(const std::vector<CorpusParagraph>& corpus, const std::set<std::string>& vocabulary,
+                   const std::vector<ListWord>& list, const SupplementRules& rules, const std::string& word) {
+    for (const SupplementWord& w : SelectSupplement(Pointers(corpus), vocabulary, list, rules)) {
+        if (w.text != Gbk(word)) continue;
+        auto top = w.tags.begin();
+        for (auto t = w.tags.begin(); t != w.tags.end(); ++t) {
+            if (t->second > top->second) top = t;
+        }
+        return CorpusTagOfName(MapNames(0)[top->first]);
+    }
+    return "absent";
+}
+
 // 了 stands alone as a function word in every occurrence; 性 ends nouns; 化
 // ends a verb and a verbal noun; 基础 设施 is written apart.
 const std::vector<std::string> kCorpus = {
@@ -54,10 +76,7 @@ struct Expected {
 
 TEST(SupplementTest, ChoosesWordsTheCorpusDoesNotSplitAndTagsThemBySuffix) {
     const std::vector<CorpusParagraph> corpus = Parse(kCorpus);
-    std::set<std::string> vocabulary;
-    for (const CorpusParagraph& p : corpus) {
-        for (const CorpusWord& w : p.words) vocabulary.insert(w.text);
-    }
+    const std::set<std::string> vocabulary = VocabularyOf(corpus);
     const std::vector<ListWord> list = {
         {Gbk("稳定性"), 50}, {Gbk("数字化"), 10}, {Gbk("微信"), 3},   {Gbk("基础设施"), 900},
         {Gbk("读了"), 80},   {Gbk("合同"), 5},    {Gbk("人工智能"), 800}, {Gbk("点赞"), 0},
@@ -120,10 +139,7 @@ TEST(SupplementTest, ListCountsFollowTheCorpusScale) {
 TEST(SupplementTest, GivenNamesStayOutOnlyWhenAsked) {
     const std::vector<CorpusParagraph> corpus =
         Parse({"王/nr  晓明/nr  登/v  高峰/n  。/w", "李/nr  海峰/nr  写/v  信件/n  。/w"});
-    std::set<std::string> vocabulary;
-    for (const CorpusParagraph& p : corpus) {
-        for (const CorpusWord& w : p.words) vocabulary.insert(w.text);
-    }
+    const std::set<std::string> vocabulary = VocabularyOf(corpus);
     const std::vector<ListWord> list = {{Gbk("晓峰"), 10}, {Gbk("峰信"), 10}};
     SupplementRules rules;
     EXPECT_EQ(SelectSupplement(Pointers(corpus), vocabulary, list, rules).size(), 2u);
@@ -147,10 +163,7 @@ TEST(SupplementTest, CompoundAndNameRulesLeaveOutWhatTheCorpusWritesApart) {
     };
     for (int i = 0; i < 10; ++i) lines.push_back("李/nr  明/nr  说/v  。/w");
     const std::vector<CorpusParagraph> corpus = Parse(lines);
-    std::set<std::string> vocabulary;
-    for (const CorpusParagraph& p : corpus) {
-        for (const CorpusWord& w : p.words) vocabulary.insert(w.text);
-    }
+    const std::set<std::string> vocabulary = VocabularyOf(corpus);
     // Associations over these frequencies: 捡垃圾 about -6.7 (less frequent
     // than 捡 and 垃圾 side by side by chance), 人工智能 about 5.7, 基础设施
     // about 0.7.
@@ -215,21 +228,10 @@ TEST(SupplementTest, TagsFollowWordTypesAndBothEndsWhenAsked) {
                                       "漏税/v  漏电/v  泄漏/v  和/c  河水/n  井水/n  放水/v  。/w"};
     for (int i = 0; i < 5; ++i) lines.push_back("城市/n  和/c  泉水/n  。/w");
     const std::vector<CorpusParagraph> corpus = Parse(lines);
-    std::set<std::string> vocabulary;
-    for (const CorpusParagraph& p : corpus) {
-        for (const CorpusWord& w : p.words) vocabulary.insert(w.text);
-    }
+    const std::set<std::string> vocabulary = VocabularyOf(corpus);
     const std::vector<ListWord> list = {{Gbk("平壤市"), 100}, {Gbk("漏水"), 100}};
     auto topTag = [&](const SupplementRules& rules, const std::string& word) {
-        for (const SupplementWord& w : SelectSupplement(Pointers(corpus), vocabulary, list, rules)) {
-            if (w.text != Gbk(word)) continue;
-            auto top = w.tags.begin();
-            for (auto t = w.tags.begin(); t != w.tags.end(); ++t) {
-                if (t->second > top->second) top = t;
-            }
-            return CorpusTagOfName(MapNames(0)[top->first]);
-        }
-        return std::string("absent");
+        return TopTag(corpus, vocabulary, list, rules, word);
     };
     SupplementRules rules;
     EXPECT_EQ(topTag(rules, "平壤市"), "n");
@@ -253,22 +255,11 @@ TEST(SupplementTest, OptionalTagSourcesDecideTheTagOnlyWhenAsked) {
         if (surname != "赵") lines.push_back("老" + surname + "/nr  来/v  了/u  。/w");
     }
     const std::vector<CorpusParagraph> corpus = Parse(lines);
-    std::set<std::string> vocabulary;
-    for (const CorpusParagraph& p : corpus) {
-        for (const CorpusWord& w : p.words) vocabulary.insert(w.text);
-    }
+    const std::set<std::string> vocabulary = VocabularyOf(corpus);
     const std::vector<ListWord> list = {
         {Gbk("玉泉区"), 100}, {Gbk("耽搁"), 100}, {Gbk("老赵"), 100}, {Gbk("小赵"), 100}};
     auto topTag = [&](const SupplementRules& rules, const std::string& word) {
-        for (const SupplementWord& w : SelectSupplement(Pointers(corpus), vocabulary, list, rules)) {
-            if (w.text != Gbk(word)) continue;
-            auto top = w.tags.begin();
-            for (auto t = w.tags.begin(); t != w.tags.end(); ++t) {
-                if (t->second > top->second) top = t;
-            }
-            return CorpusTagOfName(MapNames(0)[top->first]);
-        }
-        return std::string("absent");
+        return TopTag(corpus, vocabulary, list, rules, word);
     };
     struct Case {
         const char* word;
@@ -311,10 +302,7 @@ TEST(SupplementTest, ReadsListLinesAndAddsUpSpellingsThatMeet) {
 // brings list frequencies to the corpus's counts.
 TEST(SupplementTest, SecondListWordsEnterAtTheFloorWithoutMovingTheScale) {
     const std::vector<CorpusParagraph> corpus = Parse(kCorpus);
-    std::set<std::string> vocabulary;
-    for (const CorpusParagraph& p : corpus) {
-        for (const CorpusWord& w : p.words) vocabulary.insert(w.text);
-    }
+    const std::set<std::string> vocabulary = VocabularyOf(corpus);
     std::vector<ListWord> list = {{Gbk("合同"), 100}, {Gbk("微信"), 300}};
     const std::vector<ListWord> second = {{Gbk("微信"), 1}, {Gbk("城市"), 1}, {Gbk("区块链"), 1}};
     MergeSecondList(second, 200, &list);
@@ -342,10 +330,7 @@ TEST(SupplementTest, SecondListWordsPassTheSameRulesWithTheirOwnExceptions) {
     const std::vector<CorpusParagraph> corpus = Parse({"云/n  飘/v  。/w", "计算/v  机会/n  。/w",
                                                        "看/v  。/w", "清楚/a  。/w", "人工/n  培育/v  。/w",
                                                        "智能/n  提高/v  。/w", "森林/n  和/c  公园/n  。/w"});
-    std::set<std::string> vocabulary;
-    for (const CorpusParagraph& p : corpus) {
-        for (const CorpusWord& w : p.words) vocabulary.insert(w.text);
-    }
+    const std::set<std::string> vocabulary = VocabularyOf(corpus);
     // Without the second list's words the first list sums to 5110, so the
     // association of 云计算 is ln(floor x 5110 / (1000 x 1000)): about -5.3 at
     // floor 1 and 3.9 at floor 10000.
