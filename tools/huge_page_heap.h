@@ -7,8 +7,18 @@
 
 #include <cstddef>  // (on the GNU C library, its version macros)
 
-// Where UseHugePagesForHeap acts: the GNU C library 2.33 or later on Linux.
-#if defined(__linux__) && defined(__GLIBC__)
+// A sanitizer's own allocator replaces the C library's heap.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define MORVEXA_SANITIZER_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define MORVEXA_SANITIZER_HEAP 1
+#endif
+#endif
+
+// Where UseHugePagesForHeap acts: the GNU C library 2.33 or later on Linux,
+// with the C library's own heap.
+#if defined(__linux__) && defined(__GLIBC__) && !defined(MORVEXA_SANITIZER_HEAP)
 #if __GLIBC_PREREQ(2, 33)
 #define MORVEXA_HUGE_PAGE_HEAP 1
 #endif
