@@ -203,16 +203,13 @@ bool CMainSystem::PathHasNumberWord(const char* sentence) const {
     const WordItem* path = segmenter->path;
     for (int32_t i = 0; i < segmenter->pathLength; ++i) {
         if (path[i].wordId < 0 || path[i].end <= path[i].start) continue;
-        bool allNumber = true, anyDigit = false;
-        for (int32_t p = path[i].start; allNumber && p < path[i].end;) {
+        NumberClasses classes;
+        for (int32_t p = path[i].start; classes.Possible() && p < path[i].end;) {
             uint32_t width = 0;
-            const int32_t c = charset->ClassOf(
-                ReadCharCode(sentence + p, static_cast<size_t>(path[i].end - p), width));
-            allNumber = IsNumberClass(c);
-            anyDigit = anyDigit || IsDigitClass(c);
+            classes.Add(charset->ClassOf(ReadCharCode(sentence + p, static_cast<size_t>(path[i].end - p), width)));
             p += static_cast<int32_t>(width);
         }
-        if (allNumber && anyDigit) return true;
+        if (classes.Number()) return true;
     }
     return false;
 }

@@ -105,6 +105,21 @@ constexpr bool IsNumberClass(int32_t c) {
     return IsDigitClass(c) || c == kClassSign || c == kClassApproximate || c == kClassNumeralFiller ||
            c == kClassInnerMark || c == kClassFraction || c == kClassFractionOf;
 }
+// The characters of a text fed one class at a time: Number() once they
+// make a number token (every class a number class, at least one digit).
+class NumberClasses {
+public:
+    void Add(int32_t c) {
+        allNumber_ = allNumber_ && IsNumberClass(c);
+        anyDigit_ = anyDigit_ || IsDigitClass(c);
+    }
+    bool Possible() const { return allNumber_; }
+    bool Number() const { return allNumber_ && anyDigit_; }
+
+private:
+    bool allNumber_ = true;
+    bool anyDigit_ = false;
+};
 
 // Atoms of these classes start no dictionary word (punctuation, sentence
 // ends, inner marks, dashes, line ends).

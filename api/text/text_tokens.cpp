@@ -96,18 +96,18 @@ private:
     TokenKind KindOf(uint32_t start, uint32_t end, const WordResult& record, bool whole) const {
         if (record.kind == 1) return TokenKind::kUser;
         if (record.kind == 2) return TokenKind::kName;
-        bool allSpace = true, allPunctuation = true, allNumber = true, anyDigit = false;
+        bool allSpace = true, allPunctuation = true;
+        NumberClasses number;
         ForEachCode(text_.gbk, start, end, [&](uint32_t code) {
             const int32_t c = charset_.ClassOf(code);
             allSpace = allSpace && IsWhitespaceCode(code);
             allPunctuation = allPunctuation && IsPunctuationClass(c);
-            allNumber = allNumber && IsNumberClass(c);
-            anyDigit = anyDigit || IsDigitClass(c);
+            number.Add(c);
         });
         const bool dictionary = whole && record.wordId >= 0;
         if (allSpace) return TokenKind::kWhitespace;
         if (allPunctuation) return TokenKind::kPunctuation;
-        if (allNumber && anyDigit && (!dictionary || record.tag[0] == 'm')) return TokenKind::kNumber;
+        if (number.Number() && (!dictionary || record.tag[0] == 'm')) return TokenKind::kNumber;
         return dictionary ? TokenKind::kWord : TokenKind::kUnknown;
     }
 

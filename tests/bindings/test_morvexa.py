@@ -242,22 +242,31 @@ class ErrorTest(unittest.TestCase):
                 self.assertRaises(error, call)
 
 
+def run_in_threads(work, count):
+    """What `work()` returns in each of `count` threads run at once."""
+    results = [None] * count
+
+    def run(slot):
+        results[slot] = work()
+
+    threads = [threading.Thread(target=run, args=(i,)) for i in range(count)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    return results
+
+
 class ThreadTest(unittest.TestCase):
     def test_threads_with_one_analyzer_each_equal_one_thread(self):
         lines = [NEWS[i:] + SENTENCE[: i % len(SENTENCE)] for i in range(0, len(NEWS), 3)] * 4
         expected = [morvexa.Analyzer().tag(line) for line in lines]
-        results = [None] * 4
 
-        def work(slot):
+        def work():
             analyzer = morvexa.Analyzer()
-            results[slot] = [analyzer.tag(line) for line in lines]
+            return [analyzer.tag(line) for line in lines]
 
-        threads = [threading.Thread(target=work, args=(i,)) for i in range(4)]
-        for t in threads:
-            t.start()
-        for t in threads:
-            t.join()
-        for result in results:
+        for result in run_in_threads(work, 4):
             self.assertEqual(result, expected)
 
 
@@ -265,17 +274,11 @@ class ThreadTest(unittest.TestCase):
         lines = [NEWS[i:] + SENTENCE[: i % len(SENTENCE)] for i in range(0, len(NEWS), 3)] * 3
         shared = morvexa.Analyzer()
         expected = [(shared.lcut(line), shared.tag(line)) for line in lines]
-        results = [None] * 4
 
-        def work(slot):
-            results[slot] = [(shared.lcut(line), shared.tag(line)) for line in lines]
+        def work():
+            return [(shared.lcut(line), shared.tag(line)) for line in lines]
 
-        threads = [threading.Thread(target=work, args=(i,)) for i in range(4)]
-        for t in threads:
-            t.start()
-        for t in threads:
-            t.join()
-        for result in results:
+        for result in run_in_threads(work, 4):
             self.assertEqual(result, expected)
 
 
