@@ -271,10 +271,13 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
         const auto a = aloneName.find(ch);
         return isNameCharacter(ch) || (a != aloneName.end() && 2 * a->second > alone[ch]);
     };
+    auto countOf = [](const std::unordered_map<std::string, int64_t>& counts, const std::string& w) {
+        const auto found = counts.find(w);
+        return found == counts.end() ? int64_t{0} : found->second;
+    };
     // A two-character corpus word tagged nr in most of its occurrences (小明).
     auto isGivenNameWord = [&](const std::string& w) {
-        const auto pairs = pairWords.find(w);
-        return pairs != pairWords.end() && 2 * pairNames[w] > pairs->second;
+        return 2 * countOf(pairNames, w) > countOf(pairWords, w);
     };
     auto isFullName = [&](const std::string& w) {
         if (!isSurname(w.substr(0, 2))) return false;
@@ -283,10 +286,6 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
             if (!isGivenNameCharacter(w.substr(b, 2))) return false;
         }
         return true;
-    };
-    auto countOf = [](const std::unordered_map<std::string, int64_t>& counts, const std::string& w) {
-        const auto found = counts.find(w);
-        return found == counts.end() ? int64_t{0} : found->second;
     };
     // Title characters: per first character of two-character corpus person
     // names (words tagged nr in most of their occurrences), the names whose
