@@ -6,7 +6,11 @@
 // The lines (split at CR, LF or CRLF) are repeated so that one pass of one
 // worker takes at least S seconds (1); each figure is the best of N passes
 // (3); the workers cut equal contiguous shares. Prints characters per second
-// for 1 and 2 workers and their ratio.
+// for 1 and 2 workers (with the CPU time they took: more CPU per character
+// with two workers than with one is what the two cores cost each other),
+// and the ratio of 2 to 1, best against best and per pair (the one-worker
+// and two-worker passes are taken in turn).
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,14 +65,30 @@ std::size_t Work(morvexa::Analyzer& analyzer, const std::vector<std::string>& li
     return tokens;
 }
 
-// Wall seconds for `workers` workers to cut their shares of the repeated
-// lines: the copies are split among the workers (each takes copies/workers
-// of them), so the total work is the same for 1 and 2.
-double Pass(const morvexa::Model& model, const std::vector<std::string>& lines, std::size_t copies,
+// CPU seconds (user and system) of this process's threads, or of its
+// children that have ended.
+double CpuSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct PassTime {
+    double wall = 0;
+    double cpu = 0;
+};
+
+// Wall and CPU seconds for `workers` workers to cut their shares of the
+// repeated lines: the copies are split among the workers (each takes
+// copies/workers of them), so the total work is the same for 1 and 2.
+PassTime Pass(const morvexa::Model& model, const std::vector<std::string>& lines, std::size_t copies,
             int workers, bool processes) {
     std::vector<morvexa::Analyzer> analyzers;
     for (int w = 0; w < workers; ++w) analyzers.emplace_back(model);
     for (auto& a : analyzers) Work(a, lines, 1, 0, std::min<std::size_t>(lines.size(), 200));  // warm up
+    const int who = processes ? RUSAGE_CHILDREN : RUSAGE_SELF;
+    const double cpuStart = CpuSeconds(who);
     const auto start = Clock::now();
     if (processes) {
         std::vector<pid_t> children;
@@ -94,7 +114,7 @@ double Pass(const morvexa::Model& model, const std::vector<std::string>& lines, 
         for (auto& t : threads) t.join();
         if (counts[0] == 0) std::fprintf(stderr, "no tokens\n");
     }
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return PassTime{std::chrono::duration<double>(Clock::now() - start).count(), CpuSeconds(who) - cpuStart};
 }
 
 }  // namespace
@@ -111,7 +131,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
             seconds = std::atof(argv[++i]);
         } else if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
-            repeat = std::atoi(argv[++i]);
+            repeat = std::max(1, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--processes") == 0) {
             processes = true;
         } else {
@@ -125,20 +145,31 @@ int main(int argc, char** argv) {
         std::size_t chars = 0;
         for (const std::string& line : lines) chars += CodePoints(line);
         // Copies for one pass of one worker of at least `seconds`; even, so two workers share them equally.
-        const double once = Pass(model, lines, 1, 1, false);
+        const double once = Pass(model, lines, 1, 1, false).wall;
         std::size_t copies = static_cast<std::size_t>(std::ceil(seconds / std::max(once, 1e-6)));
         copies += copies % 2;
         std::printf("%s: %zu lines, %zu characters, %zu copies; %s\n", argv[2], lines.size(), chars, copies,
                     processes ? "processes" : "threads");
-        double speed[3] = {0, 0, 0};
+        PassTime best[3];
+        std::vector<double> ratios;
         for (int r = 0; r < repeat; ++r) {
+            PassTime pair[3];
             for (int workers = 1; workers <= 2; ++workers) {
-                const double s = Pass(model, lines, copies, workers, processes);
-                speed[workers] = std::max(speed[workers], static_cast<double>(chars * copies) / s);
+                pair[workers] = Pass(model, lines, copies, workers, processes);
+                if (best[workers].wall == 0 || pair[workers].wall < best[workers].wall) best[workers] = pair[workers];
             }
+            ratios.push_back(pair[1].wall / pair[2].wall);
         }
-        std::printf("1 worker   %10.0f chars/s\n2 workers  %10.0f chars/s\n2 / 1: %.2fx\n", speed[1], speed[2],
-                    speed[2] / speed[1]);
+        const double work = static_cast<double>(chars * copies);
+        for (int workers = 1; workers <= 2; ++workers) {
+            std::printf("%d worker%s  %10.0f chars/s  (%10.0f chars per CPU-s)\n", workers, workers == 1 ? " " : "s",
+                        work / best[workers].wall, work / best[workers].cpu);
+        }
+        std::sort(ratios.begin(), ratios.end());
+        const std::size_t mid = ratios.size() / 2;
+        const double median = ratios.size() % 2 == 1 ? ratios[mid] : (ratios[mid - 1] + ratios[mid]) / 2;
+        std::printf("2 / 1: %.2fx best against best; pairs: median %.2fx (%.2f-%.2f)\n", best[1].wall / best[2].wall,
+                    median, ratios.front(), ratios.back());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "cxx_threads: %s\n", error.what());
         return 1;

@@ -15,14 +15,18 @@ the wall time when they wait for each other (or for other processes).
 The file's lines are repeated so that one pass of each segmenter on one
 thread takes at least --seconds (1 s): a pass over the PKU test text alone
 takes morvexa well under 0.1 s, too short against thread start-up and the
-machine's noise. Prints characters per second (best of --repeat passes) and
-the ratios the package is judged by: morvexa against jieba on one thread,
-and two threads against one.
+machine's noise. One-thread and two-thread passes are taken in turn, in
+--repeat pairs, so that a change in the machine's load (its second core is
+shared with other virtual machines) touches both. Prints characters per
+second (best of the passes) and the ratios the package is judged by:
+morvexa against jieba on one thread, and two threads against one, best
+against best and the median (min-max) of the pairs.
 """
 
 import argparse
 import math
 import os
+import statistics
 import subprocess
 import sys
 import threading
@@ -57,10 +61,17 @@ def one_pass(cutters, shares):
     return time.perf_counter() - start, time.process_time() - cpu
 
 
-def best_time(cutters, lines, repeat):
-    threads = len(cutters)
-    shares = [lines[i * len(lines) // threads:(i + 1) * len(lines) // threads] for i in range(threads)]
-    return min(one_pass(cutters, shares) for _ in range(repeat))  # the best wall time
+def paired_times(cutters, lines, repeat):
+    """`repeat` pairs of passes, one thread then two threads, taken in turn so
+    that both figures of a pair see the same state of the machine. Returns
+    the best one-thread and two-thread (wall, CPU) times and the ratio of
+    each pair's wall times (one thread over two)."""
+    shares = [[lines]] + [[lines[i * len(lines) // 2:(i + 1) * len(lines) // 2] for i in range(2)]]
+    ones, twos = [], []
+    for _ in range(repeat):
+        ones.append(one_pass(cutters[:1], shares[0]))
+        twos.append(one_pass(cutters[:2], shares[1]))
+    return min(ones), min(twos), [one[0] / two[0] for one, two in zip(ones, twos)]
 
 
 def copies_for(cutter, lines, seconds):
@@ -94,12 +105,12 @@ def main():
         tokenizer.initialize()
         return tokenizer.lcut
 
-    speeds = {}
+    speeds, ratios = {}, {}
     for name, make in (("morvexa", lambda: morvexa.Analyzer().lcut), ("jieba", make_jieba)):
         cutters = [make(), make()]
         copies = copies_for(cutters[0], lines, args.seconds)
-        for threads in (1, 2):
-            seconds, cpu = best_time(cutters[:threads], lines * copies, args.repeat)
+        one, two, ratios[name] = paired_times(cutters, lines * copies, args.repeat)
+        for threads, (seconds, cpu) in ((1, one), (2, two)):
             speeds[name, threads] = chars * copies / seconds
             print("%-8s %d thread%s  %3d copies  %7.3f s  %9.0f chars/s  (CPU %6.3f s, %9.0f chars per CPU-s)" % (
                 name, threads, " " if threads == 1 else "s", copies, seconds, speeds[name, threads], cpu,
@@ -107,7 +118,9 @@ def main():
     print("morvexa / jieba, 1 thread:  %.2fx" % (speeds["morvexa", 1] / speeds["jieba", 1]))
     print("morvexa / jieba, 2 threads: %.2fx" % (speeds["morvexa", 2] / speeds["jieba", 2]))
     for name in ("morvexa", "jieba"):
-        print("%-8s 2 threads / 1 thread: %.2fx" % (name, speeds[name, 2] / speeds[name, 1]))
+        r = sorted(ratios[name])
+        print("%-8s 2 threads / 1 thread: %.2fx best against best; pairs: median %.2fx (%.2f-%.2f)" % (
+            name, speeds[name, 2] / speeds[name, 1], statistics.median(r), r[0], r[-1]))
 
 
 if __name__ == "__main__":

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -107,11 +108,13 @@ PyObject* Checked(PyObject* made) {
 // What a result holds of each token.
 enum Fields { kWordOnly, kWordTag, kWordSpan, kAllFields };
 
-// One model and one engine over it. Calls from several threads take turns.
+// One model and the engines over it (tagged, and untagged made on first use).
+// Calls from several threads take turns.
 class PyAnalyzer {
 public:
     PyAnalyzer(const std::string& modelDir, const std::string& tagSet)
-        : model_(modelDir), analyzer_(model_, Options(tagSet)), cache_(kCachedStrs) {}
+        : model_(modelDir), analyzerOptions_(Options(tagSet)), analyzer_(model_, analyzerOptions_),
+          cache_(kCachedStrs) {}
 
     // Words, white space left out.
     py::list Cut(py::handle text, py::handle mode) { return Analyse(text, ParseMode(mode), kWordOnly, true); }
@@ -128,7 +131,7 @@ public:
     py::str TextLine(py::handle text, py::handle mode, bool tags) {
         const morvexa::Mode chosen = ParseMode(mode);
         const Call call = WithoutGil(text, [&](std::string_view utf8) {
-            tokens_ = analyzer_.Tokens(utf8, chosen);
+            tokens_ = (tags ? analyzer_ : Untagged()).Tokens(utf8, chosen);
             morvexa::AnalysedLine line;
             line.text = utf8;
             line.tokens = &tokens_;
@@ -178,6 +181,18 @@ private:
         return options;
     }
 
+    // The engine for results without tags (words, spans): the same tokens,
+    // but the part-of-speech tagger runs only where a token's kind depends
+    // on it. Made on first use, under the analyser's lock.
+    morvexa::Analyzer& Untagged() {
+        if (!untagged_) {
+            morvexa::AnalyzerOptions options = analyzerOptions_;
+            options.tags = false;
+            untagged_.emplace(model_, options);
+        }
+        return *untagged_;
+    }
+
     // UTF-8 cannot carry a lone surrogate: Python's own encoder raises the error.
     [[noreturn]] static void RaiseEncodeError(const py::object& str) {
         PyObject* encoded = PyUnicode_AsUTF8String(str.ptr());
@@ -218,7 +233,7 @@ private:
         const bool withTags = fields == kWordTag || fields == kAllFields;
         const Call call = WithoutGil(text, [&](std::string_view utf8) {
             pieces_.clear();
-            tokens_ = analyzer_.Tokens(utf8, mode);
+            tokens_ = (withTags ? analyzer_ : Untagged()).Tokens(utf8, mode);
             pieces_.reserve(tokens_.size());
             for (const morvexa::Token& t : tokens_) {
                 if (dropSpace && t.kind == morvexa::TokenKind::kWhitespace) continue;
@@ -289,7 +304,9 @@ private:
     }
 
     morvexa::Model model_;
+    morvexa::AnalyzerOptions analyzerOptions_;
     morvexa::Analyzer analyzer_;
+    std::optional<morvexa::Analyzer> untagged_;
     std::mutex mutex_;  // held from the analysis to the end of building its result
     StrCache cache_;
     // Working memory of the last call.
