@@ -73,6 +73,18 @@ class AnalysisTest(unittest.TestCase):
         # cut leaves white space out, tokenize keeps it.
         self.assertEqual(self.a.lcut(text), [w for w, _, _ in spans if not w.isspace()])
 
+    def test_results_without_tags_are_those_with_tags(self):
+        # cut and tokenize analyse without the tagger except for number words:
+        # words, spans and white space must still be the tagged analysis's.
+        texts = [SENTENCE, NEWS, "1998年12月31日，王小明花了1,234.5元买了３５公斤苹果。",
+                 "第一百二十三名 二〇二六年 50% 的人\t说 Hello", "張三在臺灣買了電腦，老赵说：好！"]
+        for mode in ("default", "search"):
+            for text in texts:
+                with self.subTest(text=text, mode=mode):
+                    tokens = self.a.tokens(text, mode=mode)
+                    self.assertEqual(self.a.tokenize(text, mode=mode), [(t.word, t.start, t.end) for t in tokens])
+                    self.assertEqual(self.a.lcut(text, mode=mode), [t.word for t in tokens if t.kind != "whitespace"])
+
     def test_search_mode_adds_parts_with_their_offsets(self):
         text = "他说中华人民共和国成立了"
         spans = self.a.tokenize(text, mode="search")
