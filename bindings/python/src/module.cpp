@@ -267,6 +267,10 @@ private:
                 PyTuple_SET_ITEM(tuple, 5, Checked(PyLong_FromSize_t(t.byteStart)));
                 PyTuple_SET_ITEM(tuple, 6, Checked(PyLong_FromSize_t(t.byteEnd)));
             }
+            // A tuple of strs and ints can never be part of a cycle: the
+            // collector need not follow it (it would untrack it itself at its
+            // first collection, after visiting it).
+            PyObject_GC_UnTrack(tuple);
             PyList_SET_ITEM(result.ptr(), static_cast<Py_ssize_t>(i), item.release().ptr());
         }
         pieces_.clear();
