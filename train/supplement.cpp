@@ -25,6 +25,11 @@ const char* const kSuffixSkippedTag = "nr";
 // edges of words, when they stand alone in most of their occurrences.
 const char* const kFunctionTags[] = {"u", "p", "c", "d", "r", "y", "e", "o", "m", "q", "f"};
 
+// A function character stands alone in more than this share of its
+// occurrences (一, 不, 这, 个, 三 and 最 stand alone in 42-50%, 了 and 的 in
+// nearly all), mostly with a function tag then.
+constexpr double kFunctionAloneShare = 0.35;
+
 // A surname stands alone as nr at least this often (and in most of its
 // lone occurrences): rarer evidence is an accident of the corpus.
 constexpr int64_t kMinSurnameCount = 10;
@@ -285,12 +290,11 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
     }
     const double scale = listSum > 0 ? static_cast<double>(corpusSum) / static_cast<double>(listSum) : 1.0;
 
-    // A function character stands alone in most of its occurrences, and
-    // mostly with a function tag then.
     auto isFunction = [&](const std::string& ch) {
         const auto a = alone.find(ch);
         if (a == alone.end()) return false;
-        return 2 * a->second > inWords[ch] && 2 * aloneFunction[ch] > a->second;
+        return static_cast<double>(a->second) > kFunctionAloneShare * static_cast<double>(inWords[ch]) &&
+               2 * aloneFunction[ch] > a->second;
     };
     auto isNameCharacter = [&](const std::string& ch) {
         const auto pairs = inPairs.find(ch);

@@ -34,9 +34,9 @@ struct SupplementRules {
     // Words of more than three characters need this list frequency.
     int64_t minLongFrequency = 1;
     // Leave out words that begin or end with a function character: one the
-    // corpus writes as a word of its own in most of its occurrences, mostly
-    // as a function word, numeral, measure word or locative (签了, 更合适,
-    // 五省): the corpus standard splits those off.
+    // corpus writes as a word of its own in more than 35% of its occurrences,
+    // mostly as a function word, numeral, measure word or locative (签了,
+    // 更合适, 五省, 一分, 不死心): the corpus standard splits those off.
     bool skipFunctionEdges = true;
     // Leave out two-character words whose both characters stand in person
     // names (two-character words tagged nr) in at least half of their

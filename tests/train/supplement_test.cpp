@@ -481,6 +481,30 @@ TEST(SupplementTest, PhraseRulesLeaveOutWhatTheCorpusWritesAsPhrases) {
     EXPECT_TRUE(SupplementRules().longWordsOnlyAsFixedCompounds);
 }
 
+// A function character stands alone, mostly with a function tag, in more
+// than 35% of its occurrences: 这 in 2 of 5, not 各 in 1 of 4, nor 新 (alone
+// as often as 这, but as an adjective).
+TEST(SupplementTest, WordsAtAFunctionCharacterStayOut) {
+    const std::vector<CorpusParagraph> corpus = Parse({
+        "这/r  是/v  。/w",     "这/r  好/a  。/w",     "这里/r  这些/r  这样/r  。/w",
+        "各/r  是/v  。/w",     "各种/r  各地/r  各国/n  。/w",
+        "新/a  是/v  。/w",     "新/a  好/a  。/w",     "新年/t  新闻/n  新春/t  。/w",
+    });
+    const std::set<std::string> vocabulary = VocabularyOf(corpus);
+    const std::vector<ListWord> list = {{Gbk("这轮"), 100}, {Gbk("各岛"), 100}, {Gbk("新官"), 100}};
+    const struct {
+        const char* word;
+        bool enters;
+    } cases[] = {{"这轮", false}, {"各岛", true}, {"新官", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        SupplementRules rules = WithoutPhraseRules();
+        EXPECT_EQ(TopTag(corpus, vocabulary, list, rules, c.word) != "absent", c.enters);
+        rules.skipFunctionEdges = false;
+        EXPECT_NE(TopTag(corpus, vocabulary, list, rules, c.word), "absent");
+    }
+}
+
 TEST(TraditionalTableTest, KeepsOneToOneMappingsOfCharactersTheCorpusNeverWrites) {
     morvexa_test::ScratchFile file(".txt");
     morvexa_test::WriteFileText(file.path(),
