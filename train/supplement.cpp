@@ -25,6 +25,11 @@ const char* const kSuffixSkippedTag = "nr";
 // edges of words, when they stand alone in most of their occurrences.
 const char* const kFunctionTags[] = {"u", "p", "c", "d", "r", "y", "e", "o", "m", "q", "f"};
 
+// A function character stands alone in more than this share of its
+// occurrences (一, 不, 这, 个, 三 and 最 stand alone in 42-50%, 了 and 的 in
+// nearly all), mostly with a function tag then.
+constexpr double kFunctionAloneShare = 0.35;
+
 // A surname stands alone as nr at least this often (and in most of its
 // lone occurrences): rarer evidence is an accident of the corpus.
 constexpr int64_t kMinSurnameCount = 10;
@@ -32,6 +37,13 @@ constexpr int64_t kMinSurnameCount = 10;
 // A title character (老 of 老王) begins at least this many two-character
 // corpus person names whose second character is a surname.
 constexpr int64_t kMinTitledNames = 10;
+
+// A head (the second word of a long list word: 智能 of 人工智能) is fixed
+// when the corpus writes it after a word of two or more characters in under
+// this share of its occurrences, and writes it at least kMinHeadOccurrences
+// times (rarer evidence is an accident of the corpus).
+constexpr double kMaxHeadAfterWordShare = 0.3;
+constexpr int64_t kMinHeadOccurrences = 5;
 
 // With tags from both ends, a suffix tag the prefix never shows keeps this
 // weight against the prefix's shares (the suffix stays the stronger cue).
@@ -170,10 +182,29 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
     std::unordered_map<std::string, int64_t> inPairs, inNamePairs;
     // Per two-character corpus word: occurrences, and those tagged nr.
     std::unordered_map<std::string, int64_t> pairWords, pairNames;
+    // Pairs of adjacent characters inside candidates of three or more
+    // characters: occurrences in the corpus text, and those across a word
+    // boundary.
+    std::unordered_map<std::string, int64_t> pairOccurrences, pairCrossings;
+    if (rules.minCrossingPairCount > 0) {
+        for (const auto& kv : candidates) {
+            if (ChineseLength(kv.first) < 3) continue;
+            for (size_t b = 0; b + 4 <= kv.first.size(); b += 2) pairOccurrences[kv.first.substr(b, 4)] = 0;
+        }
+    }
+    // Per corpus word: occurrences, and those right after a word of two or
+    // more characters.
+    std::unordered_map<std::string, int64_t> wordOccurrences, afterLongWord;
     for (const CorpusParagraph* p : paragraphs) {
         std::string text;
         std::unordered_map<size_t, size_t> wordEndAt;  // word start -> its end
+        size_t previousLength = 0;
         for (const CorpusWord& w : p->words) {
+            if (rules.longWordsOnlyAsFixedCompounds) {
+                wordOccurrences[w.text] += 1;
+                if (previousLength >= 2) afterLongWord[w.text] += 1;
+                previousLength = ChineseLength(w.text);
+            }
             wordEndAt[text.size()] = text.size() + w.text.size();
             text += w.text;
             if (listOfVocabulary.count(w.text) != 0) corpusCount[w.text] += 1;
@@ -199,6 +230,13 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
             }
         }
         for (size_t b = 0; b < text.size(); b += IsLeadByte(static_cast<unsigned char>(text[b])) ? 2 : 1) {
+            if (!pairOccurrences.empty() && b + 4 <= text.size()) {
+                const auto pair = pairOccurrences.find(text.substr(b, 4));
+                if (pair != pairOccurrences.end()) {
+                    pair->second += 1;
+                    if (wordEndAt.count(b + 2) != 0) pairCrossings[pair->first] += 1;
+                }
+            }
             size_t end = b;
             for (size_t n = 1; n <= longestCandidate && end < text.size(); ++n) {
                 end += IsLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
@@ -252,12 +290,11 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
     }
     const double scale = listSum > 0 ? static_cast<double>(corpusSum) / static_cast<double>(listSum) : 1.0;
 
-    // A function character stands alone in most of its occurrences, and
-    // mostly with a function tag then.
     auto isFunction = [&](const std::string& ch) {
         const auto a = alone.find(ch);
         if (a == alone.end()) return false;
-        return 2 * a->second > inWords[ch] && 2 * aloneFunction[ch] > a->second;
+        return static_cast<double>(a->second) > kFunctionAloneShare * static_cast<double>(inWords[ch]) &&
+               2 * aloneFunction[ch] > a->second;
     };
     auto isNameCharacter = [&](const std::string& ch) {
         const auto pairs = inPairs.find(ch);
@@ -316,6 +353,51 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
         }
         return weakest;
     };
+    // A pair of adjacent characters of `w` that the corpus writes across a
+    // word boundary often and in most of its occurrences.
+    auto hasCrossingPair = [&](const std::string& w) {
+        if (rules.minCrossingPairCount <= 0 || ChineseLength(w) < 3) return false;
+        for (size_t b = 0; b + 4 <= w.size(); b += 2) {
+            const std::string pair = w.substr(b, 4);
+            const int64_t crossings = countOf(pairCrossings, pair);
+            if (crossings >= rules.minCrossingPairCount && 2 * crossings > countOf(pairOccurrences, pair)) return true;
+        }
+        return false;
+    };
+    // Two words of two or more characters each, of the corpus or the list
+    // (洋务 + 运动), at every such cut with a fixed head (rarely after a word
+    // of two or more characters in the corpus); `head` is the last such head.
+    struct FixedCompound {
+        bool fixed = false;
+        std::string head;
+    };
+    auto fixedCompoundOf = [&](const std::string& w) {
+        auto isWord = [&](const std::string& part) {
+            return vocabulary.count(part) != 0 || listFrequency.count(part) != 0;
+        };
+        FixedCompound c;
+        for (size_t cut = 4; cut + 4 <= w.size(); cut += 2) {
+            const std::string head = w.substr(cut);
+            if (!isWord(w.substr(0, cut)) || !isWord(head)) continue;
+            const int64_t occurrences = countOf(wordOccurrences, head);
+            if (occurrences < kMinHeadOccurrences ||
+                static_cast<double>(countOf(afterLongWord, head)) >=
+                    kMaxHeadAfterWordShare * static_cast<double>(occurrences)) {
+                return FixedCompound{};
+            }
+            c.fixed = true;
+            c.head = head;
+        }
+        return c;
+    };
+    // A character the corpus writes alone in at least minFreeCharacterShare
+    // of its occurrences.
+    auto isFreeCharacter = [&](const std::string& ch) {
+        if (rules.minFreeCharacterShare <= 0) return false;
+        const auto a = alone.find(ch);
+        return a != alone.end() &&
+               static_cast<double>(a->second) >= rules.minFreeCharacterShare * static_cast<double>(inWords[ch]);
+    };
     std::vector<SupplementWord> chosen;
     for (const auto& kv : candidates) {
         const int64_t splits = countOf(splitOccurrences, kv.first);
@@ -335,6 +417,14 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
             continue;
         }
         if (rules.skipFullNames && isFullName(kv.first)) continue;
+        if (hasCrossingPair(kv.first)) continue;
+        if (ChineseLength(kv.first) == 2 && isFreeCharacter(kv.first.substr(0, 2)) &&
+            isFreeCharacter(kv.first.substr(2))) {
+            continue;
+        }
+        const bool longWord = rules.longWordsOnlyAsFixedCompounds && ChineseLength(kv.first) > 3;
+        const FixedCompound compound = longWord ? fixedCompoundOf(kv.first) : FixedCompound{};
+        if (longWord && !compound.fixed) continue;
         if (ChineseLength(kv.first) > 3 && kv.second < rules.minLongFrequency) continue;
         if (rules.skipFunctionEdges &&
             (isFunction(kv.first.substr(0, 2)) || isFunction(kv.first.substr(kv.first.size() - 2)))) {
@@ -352,6 +442,13 @@ std::vector<SupplementWord> SelectSupplement(const std::vector<const CorpusParag
         const std::map<uint8_t, int64_t>* prefix =
             endTags(prefixTags, sizedPrefixTags, kv.first, kv.first.substr(0, 2));
         if (tags == nullptr && rules.tagsFromPrefixAlone) std::swap(tags, prefix);
+        if (compound.fixed) {
+            const auto head = wordTags.find(compound.head);
+            if (head != wordTags.end()) {
+                tags = &head->second;
+                prefix = nullptr;
+            }
+        }
         if (rules.titledSurnamesArePersons && isTitledSurname(kv.first)) {
             w.tags[kTagPerson] = w.count;
         } else if (tags == nullptr) {

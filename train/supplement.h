@@ -34,9 +34,9 @@ struct SupplementRules {
     // Words of more than three characters need this list frequency.
     int64_t minLongFrequency = 1;
     // Leave out words that begin or end with a function character: one the
-    // corpus writes as a word of its own in most of its occurrences, mostly
-    // as a function word, numeral, measure word or locative (签了, 更合适,
-    // 五省): the corpus standard splits those off.
+    // corpus writes as a word of its own in more than 35% of its occurrences,
+    // mostly as a function word, numeral, measure word or locative (签了,
+    // 更合适, 五省, 一分, 不死心): the corpus standard splits those off.
     bool skipFunctionEdges = true;
     // Leave out two-character words whose both characters stand in person
     // names (two-character words tagged nr) in at least half of their
@@ -118,6 +118,25 @@ struct SupplementRules {
     // stay out: the frequency list counts phrases of text as well (看清楚,
     // 捡垃圾), the lexicon confirms which of them are words.
     bool skipUnconfirmed = false;
+    // A list word of three or more characters stays out when one of its
+    // pairs of adjacent characters occurs in the corpus text at least this
+    // often, mostly across a word boundary (多万 of 十多万, 子里 of 院子里):
+    // the corpus standard writes the word as a phrase (0: off).
+    int64_t minCrossingPairCount = 5;
+    // A two-character list word stays out when both its characters stand
+    // alone in at least this share of their corpus occurrences (采血, 地市,
+    // 一分): the corpus standard writes two free characters as two words
+    // (0: off).
+    double minFreeCharacterShare = 0.3;
+    // Words of more than three characters (when the length limits admit
+    // them) enter only as fixed compounds: two words of two or more
+    // characters (of the corpus or the list) whose second, the head, the
+    // corpus rarely writes after another word of two or more characters
+    // (人工智能: 智能 is no free head, unlike 公园 of 森林公园 or 复议 of
+    // 行政复议). Idioms and four-character phrases, which the corpus
+    // standard writes either way, and compounds of a free head stay out. A
+    // fixed compound takes the tags of its head.
+    bool longWordsOnlyAsFixedCompounds = true;
 };
 
 // A chosen word with its count (before kUnigramScale) and tag counts.

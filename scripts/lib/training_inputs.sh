@@ -34,6 +34,7 @@ training_inputs() {
   opencc_dict -i "$ts_table" -o "$dir/TSCharacters.txt" -f ocd2 -t text || return 1
   # The choices measured best (data/EXPERIMENTS.md).
   train_inputs=(--supplement "$dir/essay.txt" --supplement-max-length 3 --supplement-min-association 2
+                --supplement-max-confirmed-length 4 --supplement-min-long-association 9
                 --supplement-skip-character-before-word --supplement-skip-full-names
                 --supplement-tags-by-word-types --supplement-tags-from-both-ends --supplement-tags-by-length
                 --supplement-tags-from-prefix-alone --supplement-titled-surnames

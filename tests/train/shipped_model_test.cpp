@@ -469,6 +469,8 @@ TEST_F(ShippedModelTest, ModernWordsOfTheSecondListAreOneWord) {
         {"公司把旧服务器换成了云计算平台。", "云计算"},
         {"老师在微信里发了开会的通知。", "微信"},
         {"奶奶学会了用微信视频。", "微信"},
+        {"他在大学里研究人工智能和机器人。", "人工智能"},
+        {"这家工厂用人工智能检查零件的质量。", "人工智能"},
     };
     for (const Case& c : cases) {
         const std::string result = AnalyseUtf8(c.sentence);

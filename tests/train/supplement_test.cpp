@@ -59,6 +59,18 @@ std::string TopTag(const std::vector<CorpusParagraph>& corpus, const std::set<st
     return "absent";
 }
 
+// The rules against phrases of the corpus standard (character pairs the
+// corpus writes apart, free characters, long words other than fixed
+// compounds) switched off: the tests of the other rules use words that
+// these rules would also keep out on their tiny corpora.
+SupplementRules WithoutPhraseRules() {
+    SupplementRules rules;
+    rules.minCrossingPairCount = 0;
+    rules.minFreeCharacterShare = 0;
+    rules.longWordsOnlyAsFixedCompounds = false;
+    return rules;
+}
+
 // 了 stands alone as a function word in every occurrence; 性 ends nouns; 化
 // ends a verb and a verbal noun; 基础 设施 is written apart.
 const std::vector<std::string> kCorpus = {
@@ -82,7 +94,7 @@ TEST(SupplementTest, ChoosesWordsTheCorpusDoesNotSplitAndTagsThemBySuffix) {
         {Gbk("读了"), 80},   {Gbk("合同"), 5},    {Gbk("人工智能"), 800}, {Gbk("点赞"), 0},
         {Gbk("性"), 9},
     };
-    SupplementRules rules;
+    SupplementRules rules = WithoutPhraseRules();
     rules.maxCharacters = 4;
     const std::vector<SupplementWord> chosen = SelectSupplement(Pointers(corpus), vocabulary, list, rules);
     const Expected cases[] = {
@@ -212,7 +224,7 @@ TEST(SupplementTest, CompoundAndNameRulesLeaveOutWhatTheCorpusWritesApart) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.rule) + " " + c.word);
-        SupplementRules rules;
+        SupplementRules rules = WithoutPhraseRules();
         EXPECT_EQ(enters(rules, c.word), c.without);
         c.apply(&rules);
         EXPECT_EQ(enters(rules, c.word), c.with);
@@ -380,7 +392,7 @@ TEST(SupplementTest, SecondListWordsPassTheSameRulesWithTheirOwnExceptions) {
         SCOPED_TRACE(std::string(c.word) + " floor " + std::to_string(c.floor));
         std::vector<ListWord> list = first;
         MergeSecondList(second, c.floor, &list);
-        SupplementRules rules;
+        SupplementRules rules = WithoutPhraseRules();
         rules.maxCharacters = 3;
         c.apply(&rules);
         bool entered = false;
@@ -388,6 +400,108 @@ TEST(SupplementTest, SecondListWordsPassTheSameRulesWithTheirOwnExceptions) {
             entered = entered || w.text == Gbk(c.word);
         }
         EXPECT_EQ(entered, c.enters);
+    }
+}
+
+// The rules against phrases, each on its own: every case names a list word,
+// the rule, and whether the word enters without and with it.
+TEST(SupplementTest, PhraseRulesLeaveOutWhatTheCorpusWritesAsPhrases) {
+    std::vector<std::string> lines = {
+        "采/v  花/n  。/w",     "流/v  血/n  。/w",     "采访/v  库存/n  。/w",
+        "仓库/n  满/a  。/w",   "人工/n  培育/v  。/w", "森林/n  茂密/a  。/w",
+    };
+    for (int i = 0; i < 7; ++i) lines.push_back("可能/v  。/w");  // 能 ends more verbs than nouns
+    for (int i = 0; i < 5; ++i) {
+        lines.push_back("车票/n  人/n  多/a  。/w");  // 票人 always across a boundary
+        lines.push_back("提/v  琴/n  。/w");           // 提琴 across a boundary 5 times ...
+        lines.push_back("小提琴/n  响/v  。/w");       // ... and inside a word 5 times
+        lines.push_back("智能/n  提高/v  。/w");       // 智能 never after a word: a fixed head
+        lines.push_back("人民/n  公园/n  。/w");       // 公园 after a word: a free head
+        lines.push_back("人民/n  广场/n  广场/n  。/w");  // 广场 after a word 5 times of 10 ...
+        lines.push_back("广场/n  。/w");                  // ... and 5 times not
+    }
+    for (int i = 0; i < 4; ++i) lines.push_back("芯片/n  提高/v  。/w");  // 芯片: too rare to judge
+    const std::vector<CorpusParagraph> corpus = Parse(lines);
+    const std::set<std::string> vocabulary = VocabularyOf(corpus);
+    const std::vector<ListWord> list = {
+        {Gbk("出票人"), 100},   {Gbk("大提琴"), 100},   {Gbk("采血"), 100},     {Gbk("血库"), 100},
+        {Gbk("采花"), 100},     {Gbk("人工智能"), 100}, {Gbk("森林公园"), 100}, {Gbk("翻天覆地"), 100},
+        {Gbk("人工芯片"), 100}, {Gbk("人工广场"), 100},
+    };
+    struct Case {
+        const char* rule;
+        void (*apply)(SupplementRules*);
+        const char* word;
+        bool without;
+        bool with;
+    };
+    auto crossingPairs = [](SupplementRules* r) { r->minCrossingPairCount = 5; };
+    auto freeCharacters = [](SupplementRules* r) { r->minFreeCharacterShare = 0.3; };
+    auto fixedCompounds = [](SupplementRules* r) { r->longWordsOnlyAsFixedCompounds = true; };
+    const Case cases[] = {
+        {"crossing pairs", crossingPairs, "出票人", true, false},
+        {"crossing pairs", [](SupplementRules* r) { r->minCrossingPairCount = 6; }, "出票人", true,
+         true},                                               // 5 crossings: too few
+        {"crossing pairs", crossingPairs, "大提琴", true, true},  // 提琴 is as often one word
+        // 采 stands alone in 1 of its 2 occurrences, 血 in its only one, 库 never.
+        {"free characters", freeCharacters, "采血", true, false},
+        {"free characters", [](SupplementRules* r) { r->minFreeCharacterShare = 0.6; }, "采血", true, true},
+        {"free characters", freeCharacters, "血库", true, true},
+        {"fixed compounds", fixedCompounds, "人工智能", true, true},
+        {"fixed compounds", fixedCompounds, "森林公园", true, false},
+        {"fixed compounds", fixedCompounds, "人工广场", true, false},  // half of 广场 after a word
+        {"fixed compounds", fixedCompounds, "人工芯片", true, false},  // 芯片 occurs 4 times
+        {"fixed compounds", fixedCompounds, "翻天覆地", true, false},  // no cut into two words
+    };
+    auto enters = [&](const SupplementRules& rules, const std::string& word) {
+        for (const SupplementWord& w : SelectSupplement(Pointers(corpus), vocabulary, list, rules)) {
+            if (w.text == Gbk(word)) return true;
+        }
+        return false;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.rule) + " " + c.word);
+        SupplementRules rules = WithoutPhraseRules();
+        rules.maxCharacters = 4;
+        EXPECT_EQ(enters(rules, c.word), c.without);
+        c.apply(&rules);
+        EXPECT_EQ(enters(rules, c.word), c.with);
+    }
+
+    // A fixed compound takes its head's tags (智能/n), not those of its last
+    // character (能 ends the verb 可能).
+    SupplementRules rules = WithoutPhraseRules();
+    rules.maxCharacters = 4;
+    EXPECT_EQ(TopTag(corpus, vocabulary, list, rules, "人工智能"), "v");
+    rules.longWordsOnlyAsFixedCompounds = true;
+    EXPECT_EQ(TopTag(corpus, vocabulary, list, rules, "人工智能"), "n");
+    // The three rules are on by default.
+    EXPECT_EQ(SupplementRules().minCrossingPairCount, 5);
+    EXPECT_EQ(SupplementRules().minFreeCharacterShare, 0.3);
+    EXPECT_TRUE(SupplementRules().longWordsOnlyAsFixedCompounds);
+}
+
+// A function character stands alone, mostly with a function tag, in more
+// than 35% of its occurrences: 这 in 2 of 5, not 各 in 1 of 4, nor 新 (alone
+// as often as 这, but as an adjective).
+TEST(SupplementTest, WordsAtAFunctionCharacterStayOut) {
+    const std::vector<CorpusParagraph> corpus = Parse({
+        "这/r  是/v  。/w",     "这/r  好/a  。/w",     "这里/r  这些/r  这样/r  。/w",
+        "各/r  是/v  。/w",     "各种/r  各地/r  各国/n  。/w",
+        "新/a  是/v  。/w",     "新/a  好/a  。/w",     "新年/t  新闻/n  新春/t  。/w",
+    });
+    const std::set<std::string> vocabulary = VocabularyOf(corpus);
+    const std::vector<ListWord> list = {{Gbk("这轮"), 100}, {Gbk("各岛"), 100}, {Gbk("新官"), 100}};
+    const struct {
+        const char* word;
+        bool enters;
+    } cases[] = {{"这轮", false}, {"各岛", true}, {"新官", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        SupplementRules rules = WithoutPhraseRules();
+        EXPECT_EQ(TopTag(corpus, vocabulary, list, rules, c.word) != "absent", c.enters);
+        rules.skipFunctionEdges = false;
+        EXPECT_NE(TopTag(corpus, vocabulary, list, rules, c.word), "absent");
     }
 }
 
