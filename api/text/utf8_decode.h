@@ -31,6 +31,41 @@ struct Utf8Error {
     std::string reason;     // "truncated sequence", "overlong encoding", ...
 };
 
+// The valid UTF-8 character at `p` (`remaining` >= 1 bytes): its length in
+// bytes, its code point in `codePoint`; 0 when the bytes there are no valid
+// character (codePoint unspecified). Valid UTF-8 is the shortest form of a
+// code point up to U+10FFFF that is no surrogate. Inline: the converters'
+// loops call it for every character.
+inline uint32_t DecodeValidChar(const unsigned char* p, size_t remaining, char32_t& codePoint) {
+    const uint32_t lead = p[0];
+    if (lead < 0x80) {
+        codePoint = lead;
+        return 1;
+    }
+    const auto continues = [p](size_t i) { return (p[i] & 0xC0u) == 0x80; };
+    if (lead < 0xC2) return 0;  // a continuation byte, or an overlong 2-byte lead
+    if (lead < 0xE0) {
+        if (remaining < 2 || !continues(1)) return 0;
+        codePoint = (lead & 0x1Fu) << 6 | (p[1] & 0x3Fu);
+        return 2;
+    }
+    if (lead < 0xF0) {
+        if (remaining < 3 || !continues(1) || !continues(2)) return 0;
+        codePoint = (lead & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+        return codePoint >= 0x800 && (codePoint < 0xD800 || codePoint > 0xDFFF) ? 3 : 0;
+    }
+    if (lead < 0xF5) {
+        if (remaining < 4 || !continues(1) || !continues(2) || !continues(3)) return 0;
+        codePoint = (lead & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu);
+        return codePoint >= 0x10000 && codePoint <= 0x10FFFF ? 4 : 0;
+    }
+    return 0;
+}
+
+// False, filling `error`, when `text` is 4 GiB or more: offsets into a text
+// are 32-bit.
+bool FitsOffsets(std::string_view text, Utf8Error& error);
+
 // Decodes `text` into `chars` (cleared first). Valid UTF-8 is the shortest
 // form of a code point up to U+10FFFF that is no surrogate. With
 // InvalidUtf8::kError returns false at the first invalid sequence and fills
