@@ -1,7 +1,6 @@
 #include "api/text/text_tokens.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 
 #include "lexicon/char_code.h"
@@ -59,6 +58,7 @@ public:
 
 private:
     bool HasStandIn(uint32_t start, uint32_t end) const {
+        if (text_.standIns.empty()) return false;  // most texts
         const auto first =
             std::lower_bound(text_.standIns.begin(), text_.standIns.end(), start);
         return first != text_.standIns.end() && *first < end;
@@ -111,23 +111,25 @@ private:
         return dictionary ? TokenKind::kWord : TokenKind::kUnknown;
     }
 
+    // (A tag is a few bytes: a loop is cheaper than a call of memchr.)
     static std::string_view TagOf(const WordResult& record) {
-        const void* zero = std::memchr(record.tag, '\0', sizeof record.tag);
-        const size_t length = zero != nullptr
-                                  ? static_cast<size_t>(static_cast<const char*>(zero) - record.tag)
-                                  : sizeof record.tag;
+        size_t length = 0;
+        while (length < sizeof record.tag && record.tag[length] != '\0') ++length;
         return std::string_view(record.tag, length);
     }
 
     // Made in place at the end of the tokens (no temporary token to move).
+    // Its strings are empty: appending to them skips the checks of assign.
     void Emit(uint32_t start, uint32_t end, std::string_view tag, TokenKind kind) {
         Token& token = tokens_.emplace_back();
-        token.byteStart = text_.utf8Byte[start];
-        token.byteEnd = text_.utf8Byte[end];
+        const uint32_t byteStart = text_.utf8Byte[start];
+        const uint32_t byteEnd = text_.utf8Byte[end];
+        token.byteStart = byteStart;
+        token.byteEnd = byteEnd;
         token.charStart = text_.utf8Char[start];
         token.charEnd = text_.utf8Char[end];
-        token.text.assign(utf8_.data() + token.byteStart, token.byteEnd - token.byteStart);
-        token.tag.assign(tag.data(), tag.size());
+        token.text.append(utf8_.data() + byteStart, byteEnd - byteStart);
+        token.tag.append(tag.data(), tag.size());
         token.kind = kind;
     }
 
