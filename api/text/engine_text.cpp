@@ -11,14 +11,14 @@ namespace {
 
 constexpr char32_t kZeroWidthJoiner = 0x200D;
 
-// Marks that belong to the character before them.
+// Marks that belong to the character before them. (Ordered so that most
+// characters take two comparisons.)
 bool IsExtender(char32_t cp) {
-    if (cp < 0x20E3) return false;  // most characters: one comparison
-    return (cp >= 0xFE00 && cp <= 0xFE0F) ||    // variation selectors
+    if (cp < 0xFE00) return cp == 0x20E3;       // combining enclosing keycap
+    return cp <= 0xFE0F ||                      // variation selectors
            (cp >= 0xE0100 && cp <= 0xE01EF) ||  // variation selectors supplement
            (cp >= 0x1F3FB && cp <= 0x1F3FF) ||  // emoji skin-tone modifiers
-           (cp >= 0xE0020 && cp <= 0xE007F) ||  // tag characters (subdivision flags)
-           cp == 0x20E3;                        // combining enclosing keycap
+           (cp >= 0xE0020 && cp <= 0xE007F);    // tag characters (subdivision flags)
 }
 
 bool IsRegionalIndicator(char32_t cp) { return cp >= 0x1F1E6 && cp <= 0x1F1FF; }

@@ -42,21 +42,29 @@ inline uint32_t DecodeValidChar(const unsigned char* p, size_t remaining, char32
         codePoint = lead;
         return 1;
     }
-    const auto continues = [p](size_t i) { return (p[i] & 0xC0u) == 0x80; };
+    // The payload bits of continuation bytes; any of them above 0x3F is no
+    // continuation byte.
     if (lead < 0xC2) return 0;  // a continuation byte, or an overlong 2-byte lead
     if (lead < 0xE0) {
-        if (remaining < 2 || !continues(1)) return 0;
-        codePoint = (lead & 0x1Fu) << 6 | (p[1] & 0x3Fu);
+        if (remaining < 2) return 0;
+        const uint32_t b1 = p[1] ^ 0x80u;
+        if (b1 > 0x3F) return 0;
+        codePoint = (lead & 0x1Fu) << 6 | b1;
         return 2;
     }
     if (lead < 0xF0) {
-        if (remaining < 3 || !continues(1) || !continues(2)) return 0;
-        codePoint = (lead & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
-        return codePoint >= 0x800 && (codePoint < 0xD800 || codePoint > 0xDFFF) ? 3 : 0;
+        if (remaining < 3) return 0;
+        const uint32_t b1 = p[1] ^ 0x80u, b2 = p[2] ^ 0x80u;
+        if ((b1 | b2) > 0x3F) return 0;
+        codePoint = (lead & 0x0Fu) << 12 | b1 << 6 | b2;
+        // Not overlong, no surrogate (D800-DFFF).
+        return codePoint >= 0x800 && codePoint - 0xD800 >= 0x800 ? 3 : 0;
     }
     if (lead < 0xF5) {
-        if (remaining < 4 || !continues(1) || !continues(2) || !continues(3)) return 0;
-        codePoint = (lead & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu);
+        if (remaining < 4) return 0;
+        const uint32_t b1 = p[1] ^ 0x80u, b2 = p[2] ^ 0x80u, b3 = p[3] ^ 0x80u;
+        if ((b1 | b2 | b3) > 0x3F) return 0;
+        codePoint = (lead & 0x07u) << 18 | b1 << 12 | b2 << 6 | b3;
         return codePoint >= 0x10000 && codePoint <= 0x10FFFF ? 4 : 0;
     }
     return 0;
