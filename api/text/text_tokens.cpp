@@ -18,17 +18,6 @@ bool IsWhitespaceCode(uint32_t code) {
 
 bool IsPunctuationClass(int32_t c) { return c >= 1 && c <= 4; }
 
-// Reads the engine characters of gbk[start, end) one by one.
-template <class Visit>
-void ForEachCode(const std::string& gbk, uint32_t start, uint32_t end, Visit&& visit) {
-    for (uint32_t p = start; p < end;) {
-        uint32_t width = 0;
-        const uint32_t code = ReadCharCode(gbk.data() + p, end - p, width);
-        visit(code);
-        p += width;
-    }
-}
-
 class TokenWriter {
 public:
     TokenWriter(std::string_view utf8, const EngineText& text, const CCharset& charset,
@@ -98,12 +87,17 @@ private:
         if (record.kind == 2) return TokenKind::kName;
         bool allSpace = true, allPunctuation = true;
         NumberClasses number;
-        ForEachCode(text_.gbk, start, end, [&](uint32_t code) {
+        // Read until no character can change the kind (no longer all white
+        // space, all punctuation or maybe a number): most words stop after one.
+        for (uint32_t p = start; p < end && (allSpace || allPunctuation || number.Possible());) {
+            uint32_t width = 0;
+            const uint32_t code = ReadCharCode(text_.gbk.data() + p, end - p, width);
             const int32_t c = charset_.ClassOf(code);
             allSpace = allSpace && IsWhitespaceCode(code);
             allPunctuation = allPunctuation && IsPunctuationClass(c);
             number.Add(c);
-        });
+            p += width;
+        }
         const bool dictionary = whole && record.wordId >= 0;
         if (allSpace) return TokenKind::kWhitespace;
         if (allPunctuation) return TokenKind::kPunctuation;
@@ -118,19 +112,14 @@ private:
         return std::string_view(record.tag, length);
     }
 
-    // Made in place at the end of the tokens (no temporary token to move).
-    // Its strings are empty: appending to them skips the checks of assign.
+    // Its strings are made by their constructors, which copy inline (assign
+    // and append are calls into the C++ library).
     void Emit(uint32_t start, uint32_t end, std::string_view tag, TokenKind kind) {
-        Token& token = tokens_.emplace_back();
         const uint32_t byteStart = text_.utf8Byte[start];
         const uint32_t byteEnd = text_.utf8Byte[end];
-        token.byteStart = byteStart;
-        token.byteEnd = byteEnd;
-        token.charStart = text_.utf8Char[start];
-        token.charEnd = text_.utf8Char[end];
-        token.text.append(utf8_.data() + byteStart, byteEnd - byteStart);
-        token.tag.append(tag.data(), tag.size());
-        token.kind = kind;
+        tokens_.push_back(Token{std::string(utf8_.data() + byteStart, byteEnd - byteStart),
+                                std::string(tag), kind, text_.utf8Char[start],
+                                text_.utf8Char[end], byteStart, byteEnd});
     }
 
     std::string_view utf8_;
