@@ -162,7 +162,7 @@ bool TokenBuilder::Add(const WordResult* records, size_t count) {
         const uint32_t end = start + static_cast<uint32_t>(record.length);
         if (!IsCharBoundary(text_, start) || !IsCharBoundary(text_, end)) return false;
         fits_ = true;
-        writer.Span(pos_, start, nullptr);
+        if (pos_ < start) writer.Span(pos_, start, nullptr);  // what the engine skipped
         writer.Span(start, end, &record);
         pos_ = end;
     }
