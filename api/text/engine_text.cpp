@@ -184,7 +184,8 @@ void WriteFastUnits(std::string_view utf8, size_t& pos, uint32_t& index, EngineT
         if (code == kNoGbkCode) break;
         const size_t next = at + length;
         char32_t nextCp = 0;
-        const uint32_t nextLength = next < size ? DecodeValidChar(bytes + next, size - next, nextCp) : 0;
+        const uint32_t nextLength =
+            next < size ? DecodeValidChar(bytes + next, size - next, nextCp) : 0;
         if (nextLength != 0 && IsExtender(nextCp)) break;
         used = EngineTextWriter::PutCode(code, static_cast<uint32_t>(at), n, gbk, utf8Byte,
                                          utf8Char, used);
@@ -221,9 +222,8 @@ bool ToEngineText(std::string_view utf8, InvalidUtf8 policy, EnginePath path, En
             WriteFastUnits(utf8, pos, index, writer);
             if (pos == utf8.size()) break;
         }
-        if (!WriteUnits(utf8, policy, path == EnginePath::kFast, pos, index, chars, writer, error)) {
-            return false;
-        }
+        const bool handBack = path == EnginePath::kFast;
+        if (!WriteUnits(utf8, policy, handBack, pos, index, chars, writer, error)) return false;
     }
     writer.Finish(static_cast<uint32_t>(utf8.size()), index);
     return true;
