@@ -160,7 +160,10 @@ bool TokenBuilder::Add(const WordResult* records, size_t count) {
             return false;
         }
         const uint32_t end = start + static_cast<uint32_t>(record.length);
-        if (!IsCharBoundary(text_, start) || !IsCharBoundary(text_, end)) return false;
+        // (pos_ is a boundary: the text's start or a record's end checked before.)
+        if ((start != pos_ && !IsCharBoundary(text_, start)) || !IsCharBoundary(text_, end)) {
+            return false;
+        }
         fits_ = true;
         if (pos_ < start) writer.Span(pos_, start, nullptr);  // what the engine skipped
         writer.Span(start, end, &record);
