@@ -56,11 +56,11 @@ constexpr size_t kDecodeWindowChars = 64;
 // every character first: it is the reference that kFast is tested against.
 enum class EnginePath { kFast, kGeneral };
 
-// Converts `utf8` into `out`. Returns false when the text is no valid UTF-8
-// under `policy` (see DecodeUtf8), filling `error` (`out` is then
-// unspecified); with
-// InvalidUtf8::kReplace each invalid subpart becomes U+FFFD, itself a
-// character GBK lacks, so it comes back as a stand-in over the invalid bytes.
+// Converts `utf8` into `out` (its buffers are reused). Returns false when the
+// text is no valid UTF-8 under `policy` (see DecodeUtf8), filling `error`
+// (`out` is then unspecified); with InvalidUtf8::kReplace each invalid
+// subpart becomes U+FFFD, itself a character GBK lacks, so it comes back as a
+// stand-in over the invalid bytes. Both paths give the same result.
 bool ToEngineText(std::string_view utf8, InvalidUtf8 policy, EngineText& out, Utf8Error& error);
 bool ToEngineText(std::string_view utf8, InvalidUtf8 policy, EnginePath path, EngineText& out,
                   Utf8Error& error);

@@ -112,8 +112,9 @@ private:
         return std::string_view(record.tag, length);
     }
 
-    // Its strings are made by their constructors, which copy inline (assign
-    // and append are calls into the C++ library).
+    // Appends the token of engine bytes [start, end). Its strings are made by
+    // their constructors, which copy inline (assign and append are calls
+    // into the C++ library).
     void Emit(uint32_t start, uint32_t end, std::string_view tag, TokenKind kind) {
         const uint32_t byteStart = text_.utf8Byte[start];
         const uint32_t byteEnd = text_.utf8Byte[end];

@@ -42,9 +42,9 @@ inline uint32_t DecodeValidChar(const unsigned char* p, size_t remaining, char32
         codePoint = lead;
         return 1;
     }
-    // The payload bits of continuation bytes; any of them above 0x3F is no
-    // continuation byte.
     if (lead < 0xC2) return 0;  // a continuation byte, or an overlong 2-byte lead
+    // b1, b2, b3: the payload bits of the bytes after the lead; above 0x3F
+    // when a byte is no continuation byte.
     if (lead < 0xE0) {
         if (remaining < 2) return 0;
         const uint32_t b1 = p[1] ^ 0x80u;
