@@ -68,9 +68,14 @@ fi
 
 if [ -f "$base/pku_test.capi.records" ]; then
   iconv -f utf-8 -t gbk "$base/pku_test.txt" > "$work/pku_test.gbk"
+  # The run log names the model folder, which differs between checkouts:
+  # that line is left out on both sides.
+  no_path='/^Default Path is /d'
   for mode in tagged untagged records; do
-    check "pku_test C interface $mode" "$base/pku_test.capi.$mode" \
-      sh -c '"$1" "$2" "$3" < "$4"' capi_dump "$capi_dump" "$model" "$mode" "$work/pku_test.gbk"
+    sed "$no_path" "$base/pku_test.capi.$mode" > "$work/capi.$mode"
+    check "pku_test C interface $mode" "$work/capi.$mode" \
+      bash -c 'set -o pipefail; "$1" "$2" "$3" < "$4" | sed "$5"' capi_dump "$capi_dump" "$model" "$mode" \
+      "$work/pku_test.gbk" "$no_path"
   done
 fi
 

@@ -16,6 +16,7 @@
 #ifndef MORVEXA_API_TEXT_ENGINE_TEXT_H
 #define MORVEXA_API_TEXT_ENGINE_TEXT_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,11 +46,24 @@ struct EngineText {
     bool IsStandIn(uint32_t offset) const;
 };
 
-// Converts `utf8` into `out`. Returns false when the text is no valid UTF-8
-// under `policy` (see DecodeUtf8), filling `error`; with
-// InvalidUtf8::kReplace each invalid subpart becomes U+FFFD, itself a
-// character GBK lacks, so it comes back as a stand-in over the invalid bytes.
+// Characters the general path of ToEngineText decodes at a time: a long
+// run of units GBK lacks is never decoded whole.
+constexpr size_t kDecodeWindowChars = 64;
+
+// How ToEngineText reads the text. kFast writes the common units (a
+// character with a GBK code that no extender follows) straight from the
+// UTF-8 bytes and decodes the rest with the general path; kGeneral decodes
+// every character first: it is the reference that kFast is tested against.
+enum class EnginePath { kFast, kGeneral };
+
+// Converts `utf8` into `out` (its buffers are reused). Returns false when the
+// text is no valid UTF-8 under `policy` (see DecodeUtf8), filling `error`
+// (`out` is then unspecified); with InvalidUtf8::kReplace each invalid
+// subpart becomes U+FFFD, itself a character GBK lacks, so it comes back as a
+// stand-in over the invalid bytes. Both paths give the same result.
 bool ToEngineText(std::string_view utf8, InvalidUtf8 policy, EngineText& out, Utf8Error& error);
+bool ToEngineText(std::string_view utf8, InvalidUtf8 policy, EnginePath path, EngineText& out,
+                  Utf8Error& error);
 
 }  // namespace morvexa
 

@@ -1,16 +1,6 @@
 #include "api/text/gbk_codec.h"
 
-#include "api/text/gbk_table.h"
-
 namespace morvexa {
-
-uint32_t GbkCodeOf(char32_t codePoint) {
-    if (codePoint < 0x80) return codePoint;
-    if (codePoint > 0xFFFF) return kNoGbkCode;
-    const uint16_t code =
-        gbk_table::kCodeOfPage[gbk_table::kPageOfHighByte[codePoint >> 8]][codePoint & 0xFF];
-    return code != 0 ? code : kNoGbkCode;
-}
 
 char32_t CodePointOfGbk(uint32_t code) {
     if (code < 0x80) return code;

@@ -11,13 +11,22 @@
 
 #include <cstdint>
 
+#include "api/text/gbk_table.h"
+
 namespace morvexa {
 
 constexpr uint32_t kNoGbkCode = 0xFFFFFFFFu;
 constexpr char32_t kNoCodePoint = 0xFFFFFFFFu;
 
-// The GBK code of `codePoint`, or kNoGbkCode when GBK lacks it.
-uint32_t GbkCodeOf(char32_t codePoint);
+// The GBK code of `codePoint`, or kNoGbkCode when GBK lacks it. (Inline:
+// the text converter calls it for every character.)
+inline uint32_t GbkCodeOf(char32_t codePoint) {
+    if (codePoint < 0x80) return codePoint;
+    if (codePoint > 0xFFFF) return kNoGbkCode;
+    const uint16_t code =
+        gbk_table::kCodeOfPage[gbk_table::kPageOfHighByte[codePoint >> 8]][codePoint & 0xFF];
+    return code != 0 ? code : kNoGbkCode;
+}
 
 // The code point of GBK code `code`, or kNoCodePoint when the code is no
 // character (a lone byte 0x80-0xFF, a user-defined or unassigned code).

@@ -1,7 +1,6 @@
 #include "api/text/text_tokens.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 
 #include "lexicon/char_code.h"
@@ -18,17 +17,6 @@ bool IsWhitespaceCode(uint32_t code) {
 }
 
 bool IsPunctuationClass(int32_t c) { return c >= 1 && c <= 4; }
-
-// Reads the engine characters of gbk[start, end) one by one.
-template <class Visit>
-void ForEachCode(const std::string& gbk, uint32_t start, uint32_t end, Visit&& visit) {
-    for (uint32_t p = start; p < end;) {
-        uint32_t width = 0;
-        const uint32_t code = ReadCharCode(gbk.data() + p, end - p, width);
-        visit(code);
-        p += width;
-    }
-}
 
 class TokenWriter {
 public:
@@ -59,6 +47,7 @@ public:
 
 private:
     bool HasStandIn(uint32_t start, uint32_t end) const {
+        if (text_.standIns.empty()) return false;  // most texts
         const auto first =
             std::lower_bound(text_.standIns.begin(), text_.standIns.end(), start);
         return first != text_.standIns.end() && *first < end;
@@ -98,12 +87,17 @@ private:
         if (record.kind == 2) return TokenKind::kName;
         bool allSpace = true, allPunctuation = true;
         NumberClasses number;
-        ForEachCode(text_.gbk, start, end, [&](uint32_t code) {
+        // Read until no character can change the kind (no longer all white
+        // space, all punctuation or maybe a number): most words stop after one.
+        for (uint32_t p = start; p < end && (allSpace || allPunctuation || number.Possible());) {
+            uint32_t width = 0;
+            const uint32_t code = ReadCharCode(text_.gbk.data() + p, end - p, width);
             const int32_t c = charset_.ClassOf(code);
             allSpace = allSpace && IsWhitespaceCode(code);
             allPunctuation = allPunctuation && IsPunctuationClass(c);
             number.Add(c);
-        });
+            p += width;
+        }
         const bool dictionary = whole && record.wordId >= 0;
         if (allSpace) return TokenKind::kWhitespace;
         if (allPunctuation) return TokenKind::kPunctuation;
@@ -111,24 +105,22 @@ private:
         return dictionary ? TokenKind::kWord : TokenKind::kUnknown;
     }
 
+    // (A tag is a few bytes: a loop is cheaper than a call of memchr.)
     static std::string_view TagOf(const WordResult& record) {
-        const void* zero = std::memchr(record.tag, '\0', sizeof record.tag);
-        const size_t length = zero != nullptr
-                                  ? static_cast<size_t>(static_cast<const char*>(zero) - record.tag)
-                                  : sizeof record.tag;
+        size_t length = 0;
+        while (length < sizeof record.tag && record.tag[length] != '\0') ++length;
         return std::string_view(record.tag, length);
     }
 
-    // Made in place at the end of the tokens (no temporary token to move).
+    // Appends the token of engine bytes [start, end). Its strings are made by
+    // their constructors, which copy inline (assign and append are calls
+    // into the C++ library).
     void Emit(uint32_t start, uint32_t end, std::string_view tag, TokenKind kind) {
-        Token& token = tokens_.emplace_back();
-        token.byteStart = text_.utf8Byte[start];
-        token.byteEnd = text_.utf8Byte[end];
-        token.charStart = text_.utf8Char[start];
-        token.charEnd = text_.utf8Char[end];
-        token.text.assign(utf8_.data() + token.byteStart, token.byteEnd - token.byteStart);
-        token.tag.assign(tag.data(), tag.size());
-        token.kind = kind;
+        const uint32_t byteStart = text_.utf8Byte[start];
+        const uint32_t byteEnd = text_.utf8Byte[end];
+        tokens_.push_back(Token{std::string(utf8_.data() + byteStart, byteEnd - byteStart),
+                                std::string(tag), kind, text_.utf8Char[start],
+                                text_.utf8Char[end], byteStart, byteEnd});
     }
 
     std::string_view utf8_;
@@ -169,9 +161,12 @@ bool TokenBuilder::Add(const WordResult* records, size_t count) {
             return false;
         }
         const uint32_t end = start + static_cast<uint32_t>(record.length);
-        if (!IsCharBoundary(text_, start) || !IsCharBoundary(text_, end)) return false;
+        // (pos_ is a boundary: the text's start or a record's end checked before.)
+        if ((start != pos_ && !IsCharBoundary(text_, start)) || !IsCharBoundary(text_, end)) {
+            return false;
+        }
         fits_ = true;
-        writer.Span(pos_, start, nullptr);
+        if (pos_ < start) writer.Span(pos_, start, nullptr);  // what the engine skipped
         writer.Span(start, end, &record);
         pos_ = end;
     }

@@ -5,8 +5,8 @@
 namespace morvexa {
 namespace {
 
+// An invalid sequence: the bytes of its maximal subpart, and why.
 struct SequenceCheck {
-    uint32_t length = 0;      // bytes of a valid character; 0 when invalid
     uint32_t invalidRun = 1;  // bytes of the maximal invalid subpart
     const char* reason = "";
 };
@@ -30,13 +30,10 @@ const char* OutOfRangeReason(unsigned char lead, unsigned char b) {
     return "invalid continuation byte";
 }
 
-SequenceCheck Check(const unsigned char* p, size_t remaining) {
+// Reads the sequence at `p`, which DecodeValidChar found invalid.
+SequenceCheck CheckInvalid(const unsigned char* p, size_t remaining) {
     SequenceCheck check;
     const unsigned char lead = p[0];
-    if (lead < 0x80) {
-        check.length = 1;
-        return check;
-    }
     uint32_t length = 0;
     if (lead >= 0xC2 && lead <= 0xDF) length = 2;
     else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
@@ -65,44 +62,35 @@ SequenceCheck Check(const unsigned char* p, size_t remaining) {
             return check;
         }
     }
-    check.length = length;
     return check;
-}
-
-char32_t CodePointOf(const unsigned char* p, uint32_t length) {
-    switch (length) {
-    case 1: return p[0];
-    case 2: return (p[0] & 0x1Fu) << 6 | (p[1] & 0x3Fu);
-    case 3: return (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
-    default:
-        return (p[0] & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu);
-    }
 }
 
 }  // namespace
 
+bool FitsOffsets(std::string_view text, Utf8Error& error) {
+    if (text.size() < std::numeric_limits<uint32_t>::max()) return true;
+    error.byteOffset = 0;
+    error.reason = "text of 4 GiB or more";
+    return false;
+}
+
 bool DecodeUtf8Some(std::string_view text, size_t& pos, size_t maxChars, InvalidUtf8 policy,
                     std::vector<Utf8Char>& chars, Utf8Error& error) {
-    if (text.size() >= std::numeric_limits<uint32_t>::max()) {
-        error.byteOffset = 0;
-        error.reason = "text of 4 GiB or more";
-        return false;
-    }
+    if (!FitsOffsets(text, error)) return false;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     for (size_t decoded = 0; decoded < maxChars && pos < text.size(); ++decoded) {
-        const SequenceCheck check = Check(bytes + pos, text.size() - pos);
         Utf8Char ch;
         ch.byteStart = static_cast<uint32_t>(pos);
-        if (check.length > 0) {
-            ch.codePoint = CodePointOf(bytes + pos, check.length);
-            ch.byteLength = check.length;
-        } else if (policy == InvalidUtf8::kReplace) {
+        ch.byteLength = DecodeValidChar(bytes + pos, text.size() - pos, ch.codePoint);
+        if (ch.byteLength == 0) {
+            const SequenceCheck check = CheckInvalid(bytes + pos, text.size() - pos);
+            if (policy != InvalidUtf8::kReplace) {
+                error.byteOffset = pos;
+                error.reason = check.reason;
+                return false;
+            }
             ch.codePoint = kReplacementCharacter;
             ch.byteLength = check.invalidRun;
-        } else {
-            error.byteOffset = pos;
-            error.reason = check.reason;
-            return false;
         }
         chars.push_back(ch);
         pos += ch.byteLength;

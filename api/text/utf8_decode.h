@@ -31,6 +31,49 @@ struct Utf8Error {
     std::string reason;     // "truncated sequence", "overlong encoding", ...
 };
 
+// The valid UTF-8 character at `p` (`remaining` >= 1 bytes): its length in
+// bytes, its code point in `codePoint`; 0 when the bytes there are no valid
+// character (codePoint unspecified). Valid UTF-8 is the shortest form of a
+// code point up to U+10FFFF that is no surrogate. Inline: the converters'
+// loops call it for every character.
+inline uint32_t DecodeValidChar(const unsigned char* p, size_t remaining, char32_t& codePoint) {
+    const uint32_t lead = p[0];
+    if (lead < 0x80) {
+        codePoint = lead;
+        return 1;
+    }
+    if (lead < 0xC2) return 0;  // a continuation byte, or an overlong 2-byte lead
+    // b1, b2, b3: the payload bits of the bytes after the lead; above 0x3F
+    // when a byte is no continuation byte.
+    if (lead < 0xE0) {
+        if (remaining < 2) return 0;
+        const uint32_t b1 = p[1] ^ 0x80u;
+        if (b1 > 0x3F) return 0;
+        codePoint = (lead & 0x1Fu) << 6 | b1;
+        return 2;
+    }
+    if (lead < 0xF0) {
+        if (remaining < 3) return 0;
+        const uint32_t b1 = p[1] ^ 0x80u, b2 = p[2] ^ 0x80u;
+        if ((b1 | b2) > 0x3F) return 0;
+        codePoint = (lead & 0x0Fu) << 12 | b1 << 6 | b2;
+        // Not overlong, no surrogate (D800-DFFF).
+        return codePoint >= 0x800 && codePoint - 0xD800 >= 0x800 ? 3 : 0;
+    }
+    if (lead < 0xF5) {
+        if (remaining < 4) return 0;
+        const uint32_t b1 = p[1] ^ 0x80u, b2 = p[2] ^ 0x80u, b3 = p[3] ^ 0x80u;
+        if ((b1 | b2 | b3) > 0x3F) return 0;
+        codePoint = (lead & 0x07u) << 18 | b1 << 12 | b2 << 6 | b3;
+        return codePoint >= 0x10000 && codePoint <= 0x10FFFF ? 4 : 0;
+    }
+    return 0;
+}
+
+// False, filling `error`, when `text` is 4 GiB or more: offsets into a text
+// are 32-bit.
+bool FitsOffsets(std::string_view text, Utf8Error& error);
+
 // Decodes `text` into `chars` (cleared first). Valid UTF-8 is the shortest
 // form of a code point up to U+10FFFF that is no surrogate. With
 // InvalidUtf8::kError returns false at the first invalid sequence and fills

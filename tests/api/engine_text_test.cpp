@@ -105,20 +105,68 @@ TEST(EngineTextTest, SequencesGbkLacksBecomeOneStandInEach) {
     }
 }
 
-// A long text is decoded a few thousand characters at a time; a sequence
-// that reads as one symbol stays one unit wherever a window ends inside it.
+// A run of units GBK lacks is decoded kDecodeWindowChars characters at a
+// time; a sequence that reads as one symbol stays one unit wherever a window
+// ends inside it.
 TEST(EngineTextTest, UnitsAcrossDecodingWindowsStayWhole) {
     const std::vector<Unit> sequences = {
         {"👨\u200D👩\u200D👧", 1}, {"中", 0}, {"🏴\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F", 1},
         {"🇨🇳", 1}, {"1️⃣", 1}, {"国", 0}, {"😀", 1}, {"\u200D", 1}};
-    // The first window holds 4096 characters (api/text/engine_text.cpp); with
-    // 4070 to 4096 characters before the 21 of the sequences, it ends at
-    // every place inside them.
-    for (size_t before = 4070; before <= 4096; ++before) {
+    // With kDecodeWindowChars - 26 to kDecodeWindowChars stand-ins before the
+    // 21 characters of the sequences, the first window ends at every place
+    // inside them.
+    for (size_t before = kDecodeWindowChars - 26; before <= kDecodeWindowChars; ++before) {
         SCOPED_TRACE(before);
-        std::vector<Unit> units(before, Unit{"a", 0});
+        std::vector<Unit> units(before, Unit{"€", 1});
         units.insert(units.end(), sequences.begin(), sequences.end());
         ExpectConverted(units);
+    }
+}
+
+// The fast path (characters with a GBK code, straight from the bytes) hands
+// every other unit to the general path and takes over again after it: on
+// every text of three pieces, and with windows ending anywhere in them, it
+// gives what the general path alone gives, under both policies.
+TEST(EngineTextTest, FastPathAgreesWithTheGeneralPath) {
+    const std::vector<std::string> pieces = {
+        "a", "\n", std::string(1, '\0'), "中", "，" /* EF lead, as variation selectors */,
+        "—" /* E2 lead, as the keycap */, "é", "€", "한", "𠀀", "😀", "\uFE0F", "\u20E3",
+        "🏽", "\U000E0067", "\u200D", "🇨", "🇳",
+        "\xE4\xB8" /* truncated */, "\x80", "\xED\xA0\x80" /* surrogate */,
+        "\xF0\x9F\x98" /* truncated four bytes */, "\xC0\xAF" /* overlong */};
+    std::vector<std::string> texts;
+    for (const std::string& a : pieces) {
+        for (const std::string& b : pieces) {
+            for (const std::string& c : pieces) texts.push_back(a + b + c);
+        }
+    }
+    for (size_t before = kDecodeWindowChars - 3; before <= kDecodeWindowChars + 1; ++before) {
+        for (const std::string& a : pieces) {
+            for (const std::string& b : pieces) texts.push_back(std::string(before, '\0') + a + b);
+        }
+    }
+    // One text reused for every fast conversion, as an analyser does: what a
+    // longer text left in it must not show.
+    EngineText fast;
+    for (const InvalidUtf8 policy : {InvalidUtf8::kError, InvalidUtf8::kReplace}) {
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(::testing::PrintToString(text));
+            EngineText general;
+            Utf8Error fastError, generalError;
+            const bool fastOk = ToEngineText(text, policy, EnginePath::kFast, fast, fastError);
+            const bool generalOk =
+                ToEngineText(text, policy, EnginePath::kGeneral, general, generalError);
+            ASSERT_EQ(fastOk, generalOk);
+            if (!fastOk) {
+                EXPECT_EQ(fastError.byteOffset, generalError.byteOffset);
+                EXPECT_EQ(fastError.reason, generalError.reason);
+                continue;
+            }
+            ASSERT_EQ(fast.gbk, general.gbk);
+            ASSERT_EQ(fast.utf8Byte, general.utf8Byte);
+            ASSERT_EQ(fast.utf8Char, general.utf8Char);
+            ASSERT_EQ(fast.standIns, general.standIns);
+        }
     }
 }
 

@@ -143,6 +143,37 @@ TEST(TextTokensTest, KindsFollowRecordFieldsAndCharacterClasses) {
     }
 }
 
+// A kind that the first character suggests (white space, punctuation, a
+// number) holds only when the later characters keep it.
+TEST(TextTokensTest, KindsHoldForEveryCharacterOfTheToken) {
+    // Engine text: ，(0) 中(2) 三(4) 中(6) ' '(8) 中(9) 三(11) 1(13)
+    const std::string input = "，中三中 中三1";
+    const EngineText text = Convert(input);
+    const CCharset charset = FixtureCharset();
+    struct Case {
+        WordResult record;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {Record(0, 2, "w"), "，/w/punctuation "},
+        {Record(0, 4, "w"), "，中/w/unknown "},
+        {Record(4, 4, "m"), "三中/m/unknown "},
+        {Record(8, 3, "x"), " 中/x/unknown "},
+        {Record(11, 3, "m"), "三1/m/number "},
+    };
+    for (const Case& c : cases) {
+        std::vector<Token> tokens;
+        ASSERT_TRUE(BuildTokens(input, text, &c.record, 1, charset, tokens));
+        std::string recordTokens;
+        for (const Token& t : tokens) {
+            if (t.byteStart == text.utf8Byte[static_cast<size_t>(c.record.start)]) {
+                recordTokens = Spell({t});
+            }
+        }
+        EXPECT_EQ(recordTokens, c.expected);
+    }
+}
+
 TEST(TextTokensTest, RecordsThatDoNotFitTheTextAreRefused) {
     const std::string input = "中国人";
     const EngineText text = Convert(input);
