@@ -1,7 +1,7 @@
 """Speed of morvexa.Analyzer.lcut against jieba.lcut on the lines of a text
 file (UTF-8 or GBK; default: the PKU test text), with 1 and 2 threads.
 
-    python3 bench/python_speed.py [FILE] [--repeat N] [--seconds S]
+    python3 bench/python_speed.py [FILE] [--repeat N] [--seconds S] [--results kept|dropped|both]
 
 Run it with an interpreter that has the morvexa package (e.g. the venv of
 the PythonPackage test: build/bindings/python_package/venv/bin/python).
@@ -21,6 +21,12 @@ shared with other virtual machines) touches both. Prints characters per
 second (best of the passes) and the ratios the package is judged by:
 morvexa against jieba on one thread, and two threads against one, best
 against best and the median (min-max) of the pairs.
+
+Two ways of using the results are timed: kept (a list of every line's
+words, as `[lcut(line) for line in lines]`) and dropped (each line's words
+let go once made, as a filter that writes them out does). Kept results
+grow the garbage collector's work: its collections visit every list made
+so far, with the GIL held, which the threads then take in turn.
 """
 
 import argparse
@@ -48,11 +54,19 @@ def import_jieba():
     return jieba
 
 
-def one_pass(cutters, shares):
+def keep_results(cutter, lines):
+    return [cutter(line) for line in lines]
+
+
+def drop_results(cutter, lines):
+    for line in lines:
+        cutter(line)
+
+
+def one_pass(cutters, shares, work=keep_results):
     """(wall, CPU) seconds for the threads (one per cutter) to cut their
-    shares; CPU counts every thread of the process."""
-    workers = [threading.Thread(target=lambda c=c, s=s: [c(line) for line in s])
-               for c, s in zip(cutters, shares)]
+    shares with `work`; CPU counts every thread of the process."""
+    workers = [threading.Thread(target=work, args=(c, s)) for c, s in zip(cutters, shares)]
     start, cpu = time.perf_counter(), time.process_time()
     for w in workers:
         w.start()
@@ -61,7 +75,7 @@ def one_pass(cutters, shares):
     return time.perf_counter() - start, time.process_time() - cpu
 
 
-def paired_times(cutters, lines, repeat):
+def paired_times(cutters, lines, repeat, work):
     """`repeat` pairs of passes, one thread then two threads, taken in turn so
     that both figures of a pair see the same state of the machine. Returns
     the best one-thread and two-thread (wall, CPU) times and the ratio of
@@ -69,8 +83,8 @@ def paired_times(cutters, lines, repeat):
     shares = [[lines]] + [[lines[i * len(lines) // 2:(i + 1) * len(lines) // 2] for i in range(2)]]
     ones, twos = [], []
     for _ in range(repeat):
-        ones.append(one_pass(cutters[:1], shares[0]))
-        twos.append(one_pass(cutters[:2], shares[1]))
+        ones.append(one_pass(cutters[:1], shares[0], work))
+        twos.append(one_pass(cutters[:2], shares[1], work))
     return min(ones), min(twos), [one[0] / two[0] for one, two in zip(ones, twos)]
 
 
@@ -86,6 +100,8 @@ def main():
     parser.add_argument("file", nargs="?", default=DEFAULT_TEXT)
     parser.add_argument("--repeat", type=int, default=3, help="passes per figure; the best counts")
     parser.add_argument("--seconds", type=float, default=1.0, help="least length of a one-thread pass")
+    parser.add_argument("--results", choices=("kept", "dropped", "both"), default="both",
+                        help="whether the words of every line are kept until the pass ends")
     args = parser.parse_args()
     import morvexa
     jieba = import_jieba()
@@ -105,22 +121,27 @@ def main():
         tokenizer.initialize()
         return tokenizer.lcut
 
-    speeds, ratios = {}, {}
-    for name, make in (("morvexa", lambda: morvexa.Analyzer().lcut), ("jieba", make_jieba)):
-        cutters = [make(), make()]
-        copies = copies_for(cutters[0], lines, args.seconds)
-        one, two, ratios[name] = paired_times(cutters, lines * copies, args.repeat)
-        for threads, (seconds, cpu) in ((1, one), (2, two)):
-            speeds[name, threads] = chars * copies / seconds
-            print("%-8s %d thread%s  %3d copies  %7.3f s  %9.0f chars/s  (CPU %6.3f s, %9.0f chars per CPU-s)" % (
-                name, threads, " " if threads == 1 else "s", copies, seconds, speeds[name, threads], cpu,
-                chars * copies / cpu))
-    print("morvexa / jieba, 1 thread:  %.2fx" % (speeds["morvexa", 1] / speeds["jieba", 1]))
-    print("morvexa / jieba, 2 threads: %.2fx" % (speeds["morvexa", 2] / speeds["jieba", 2]))
-    for name in ("morvexa", "jieba"):
-        r = sorted(ratios[name])
-        print("%-8s 2 threads / 1 thread: %.2fx best against best; pairs: median %.2fx (%.2f-%.2f)" % (
-            name, speeds[name, 2] / speeds[name, 1], statistics.median(r), r[0], r[-1]))
+    works = {"kept": keep_results, "dropped": drop_results}
+    patterns = list(works) if args.results == "both" else [args.results]
+    cutters = {"morvexa": [morvexa.Analyzer().lcut, morvexa.Analyzer().lcut], "jieba": [make_jieba(), make_jieba()]}
+    copies = {name: copies_for(cutters[name][0], lines, args.seconds) for name in cutters}
+    for pattern in patterns:
+        print("results %s (%s)" % (pattern, "a list of every line's words, as [lcut(line) for line in lines]"
+                                   if pattern == "kept" else "each line's words dropped once made, as in a filter"))
+        speeds, ratios = {}, {}
+        for name in cutters:
+            one, two, ratios[name] = paired_times(cutters[name], lines * copies[name], args.repeat, works[pattern])
+            for threads, (seconds, cpu) in ((1, one), (2, two)):
+                speeds[name, threads] = chars * copies[name] / seconds
+                print("  %-8s %d thread%s  %3d copies  %7.3f s  %9.0f chars/s  (CPU %6.3f s, %9.0f chars per CPU-s)" % (
+                    name, threads, " " if threads == 1 else "s", copies[name], seconds, speeds[name, threads], cpu,
+                    chars * copies[name] / cpu))
+        print("  morvexa / jieba, 1 thread:  %.2fx" % (speeds["morvexa", 1] / speeds["jieba", 1]))
+        print("  morvexa / jieba, 2 threads: %.2fx" % (speeds["morvexa", 2] / speeds["jieba", 2]))
+        for name in cutters:
+            r = sorted(ratios[name])
+            print("  %-8s 2 threads / 1 thread: %.2fx best against best; pairs: median %.2fx (%.2f-%.2f)" % (
+                name, speeds[name, 2] / speeds[name, 1], statistics.median(r), r[0], r[-1]))
 
 
 if __name__ == "__main__":
