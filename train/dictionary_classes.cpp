@@ -80,8 +80,18 @@ DictionaryGroup ProperNameGroup(const DictionaryEntry& e) {
     return DictionaryGroup::kOtherName;
 }
 
+// The first gloss of `e` begins with `prefix` after its labels in
+// parentheses ("(literary) to instruct", "(dialect) to tarry").
 bool FirstGlossBegins(const DictionaryEntry& e, const std::string& prefix) {
-    return !e.glosses.empty() && e.glosses.front().compare(0, prefix.size(), prefix) == 0;
+    if (e.glosses.empty()) return false;
+    const std::string& gloss = e.glosses.front();
+    size_t b = 0;
+    while (b < gloss.size() && gloss[b] == '(') {
+        const size_t end = gloss.find(") ", b);
+        if (end == std::string::npos) break;
+        b = end + 2;
+    }
+    return gloss.compare(b, prefix.size(), prefix) == 0;
 }
 
 // The word (UTF-8) a gloss "see 延邊|延边[Yan2 bian1]" or "see 信宜市[...]"

@@ -43,6 +43,7 @@ TEST(DictionaryClassesTest, GroupsWordsByReadingAndGlosses) {
         {"子丑", "Zi3 chou3", {"Ruritania"}},
         {"寅卯", "Yin2 mao3", {"Electricity Board of Yinmao"}},  // "city" only inside a word
         {"辰巳", "chen2 si4", {"to sing aloud", "to chant"}},
+        {"卯辰", "mao3 chen2", {"(literary) (old) to ponder"}},  // labels before "to"
         {"午未", "wu3 wei4", {"to tarry"}},
         {"午未", "wu3 wei5", {"a delay"}},  // one common entry is no verb
         {"申酉", "Shen1 you3", {"Shenyou Mountain"}},
@@ -59,7 +60,8 @@ TEST(DictionaryClassesTest, GroupsWordsByReadingAndGlosses) {
         {"戊己", DictionaryGroup::kPerson},       {"庚辛县", DictionaryGroup::kPlace},
         {"庚辛", DictionaryGroup::kPlace},        {"壬癸", DictionaryGroup::kOrganisation},
         {"子丑", DictionaryGroup::kOtherName},    {"寅卯", DictionaryGroup::kOtherName},
-        {"辰巳", DictionaryGroup::kVerb},         {"午未", DictionaryGroup::kNone},
+        {"辰巳", DictionaryGroup::kVerb},         {"卯辰", DictionaryGroup::kVerb},
+        {"午未", DictionaryGroup::kNone},
         {"申酉", DictionaryGroup::kVerb},         {"戌亥", DictionaryGroup::kAbbreviation},
         {"风雨", DictionaryGroup::kNone},         {"雷电", DictionaryGroup::kNone},
         {"不在", DictionaryGroup::kNone},
