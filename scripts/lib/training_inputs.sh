@@ -84,5 +84,6 @@ training_inputs() {
                 --supplement-tags-from-prefix-alone --supplement-titled-surnames
                 --supplement-second "$dir/sc_words.txt" --supplement-second-frequency 10
                 --supplement-second-keeps-character-before-word --supplement-skip-unconfirmed
-                --traditional "$dir/TSCharacters.txt" --tag-unseen-characters)
+                --traditional "$dir/TSCharacters.txt" --tag-unseen-characters
+                --supplement-classes "$dir/cedict.txt" --supplement-classes-weighted)
 }
