@@ -204,16 +204,19 @@ std::map<DictionaryGroup, GroupClass> LearnGroupClasses(const std::vector<const 
     return classes;
 }
 
-std::map<DictionaryGroup, GroupClass> ApplyDictionaryClasses(const std::vector<const CorpusParagraph*>& paragraphs,
-                                                             const DictionaryEntries& entries, const ClassRules& rules,
-                                                             std::vector<SupplementWord>* listWords) {
-    const std::map<DictionaryGroup, GroupClass> classes = LearnGroupClasses(paragraphs, entries, rules);
+AppliedClasses ApplyDictionaryClasses(const std::vector<const CorpusParagraph*>& paragraphs,
+                                      const DictionaryEntries& entries, const ClassRules& rules,
+                                      std::vector<SupplementWord>* listWords) {
+    AppliedClasses applied;
+    applied.classes = LearnGroupClasses(paragraphs, entries, rules);
+    const std::map<DictionaryGroup, GroupClass>& classes = applied.classes;
     for (SupplementWord& w : *listWords) {
         const DictionaryGroup group = GroupOfWord(entries, w.text);
         if (group == DictionaryGroup::kAbbreviation && !rules.abbreviations) continue;
         const auto found = classes.find(group);
         if (found == classes.end()) continue;
         const uint8_t code = CodeForCorpusWord(w.text, found->second.tag);
+        applied.words[group] += 1;
         if (rules.use == ClassUse::kReplace) {
             w.tags.clear();
             w.tags[code] = w.count;
@@ -227,7 +230,7 @@ std::map<DictionaryGroup, GroupClass> ApplyDictionaryClasses(const std::vector<c
         }
         w.tags[code] = std::max<int64_t>(1, w.tags[code]);
     }
-    return classes;
+    return applied;
 }
 
 }  // namespace morvexa

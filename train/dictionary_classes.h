@@ -75,12 +75,18 @@ struct GroupClass {
 std::map<DictionaryGroup, GroupClass> LearnGroupClasses(const std::vector<const CorpusParagraph*>& paragraphs,
                                                         const DictionaryEntries& entries, const ClassRules& rules);
 
+// What ApplyDictionaryClasses did: the classes learnt, and the number of
+// list words of each group that took its class.
+struct AppliedClasses {
+    std::map<DictionaryGroup, GroupClass> classes;
+    std::map<DictionaryGroup, int64_t> words;
+};
+
 // Gives each list word of a group the group's class, as `rules` say; the
-// other words keep their tags, and every count stays. Returns the classes
-// learnt.
-std::map<DictionaryGroup, GroupClass> ApplyDictionaryClasses(const std::vector<const CorpusParagraph*>& paragraphs,
-                                                             const DictionaryEntries& entries, const ClassRules& rules,
-                                                             std::vector<SupplementWord>* listWords);
+// other words keep their tags, and every count stays.
+AppliedClasses ApplyDictionaryClasses(const std::vector<const CorpusParagraph*>& paragraphs,
+                                      const DictionaryEntries& entries, const ClassRules& rules,
+                                      std::vector<SupplementWord>* listWords);
 
 }  // namespace morvexa
 

@@ -82,9 +82,11 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
     if (!options.dictionaryEntries.empty()) {
         const auto learnt =
             ApplyDictionaryClasses(paragraphs, options.dictionaryEntries, options.classRules, &vocabulary.listWords);
-        for (const auto& c : learnt) {
+        for (const auto& c : learnt.classes) {
+            const auto words = learnt.words.find(c.first);
             Report(options.progress, std::string("dictionary group ") + GroupName(c.first) + ": " + c.second.tag +
-                                         " " + std::to_string(c.second.share));
+                                         " (share " + std::to_string(c.second.share) + "), list words " +
+                                         std::to_string(words == learnt.words.end() ? 0 : words->second));
         }
     }
     Report(options.progress, "vocabulary: " + std::to_string(vocabulary.words.size()) + " words");

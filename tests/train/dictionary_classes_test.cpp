@@ -159,7 +159,9 @@ TEST(DictionaryClassesTest, ReplacesOrWeighsTheGuessedTags) {
         std::vector<SupplementWord> words = guessed;
         ClassRules rules;
         rules.use = c.use;
-        ApplyDictionaryClasses(Pointers(corpus), PlacesAndVerbs(), rules, &words);
+        const AppliedClasses applied = ApplyDictionaryClasses(Pointers(corpus), PlacesAndVerbs(), rules, &words);
+        EXPECT_EQ(applied.words, (std::map<DictionaryGroup, int64_t>{{DictionaryGroup::kPlace, 1},
+                                                                     {DictionaryGroup::kVerb, 1}}));
         EXPECT_EQ(words[0].tags, c.place);
         EXPECT_EQ(words[1].tags, c.verb);
         EXPECT_EQ(words[2].tags, guessed[2].tags);
