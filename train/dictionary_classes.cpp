@@ -81,7 +81,7 @@ DictionaryGroup ProperNameGroup(const DictionaryEntry& e) {
 }
 
 // The first gloss of `e` begins with `prefix` after its labels in
-// parentheses ("(literary) to instruct", "(dialect) to tarry").
+// parentheses ("(old) (formal) to ponder").
 bool FirstGlossBegins(const DictionaryEntry& e, const std::string& prefix) {
     if (e.glosses.empty()) return false;
     const std::string& gloss = e.glosses.front();
@@ -94,7 +94,7 @@ bool FirstGlossBegins(const DictionaryEntry& e, const std::string& prefix) {
     return gloss.compare(b, prefix.size(), prefix) == 0;
 }
 
-// The word (UTF-8) a gloss "see 延邊|延边[Yan2 bian1]" or "see 信宜市[...]"
+// The word (UTF-8) a gloss "see 甲乙縣|甲乙县[Jia3 yi3 Xian4]" or "see 甲乙[...]"
 // refers to; "" when the gloss is no such reference.
 std::string ReferredWord(const std::string& gloss) {
     const std::string see = "see ";

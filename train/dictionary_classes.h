@@ -17,8 +17,8 @@ namespace morvexa {
 
 // One entry of the dictionary: a reading and its English glosses.
 struct DictionaryEntry {
-    std::string pinyin;                // "Bei3 jing1": a capital marks a proper name
-    std::vector<std::string> glosses;  // "to sing", "county in Hebei"
+    std::string pinyin;                // "Jia3 yi3": a capital marks a proper name
+    std::vector<std::string> glosses;  // "to ponder", "a county in the north"
 };
 
 // GBK word -> its entries, in the order of the file.
@@ -36,8 +36,8 @@ enum class DictionaryGroup {
     kPlace,         // a proper name glossed as a place: county, district, city, province,
                     // mountain, river ...
     kOrganisation,  // a proper name glossed as an organisation: company, university, party ...
-    kOtherName,     // any other proper name (Uruguay, a railway, a brand)
-    kVerb,          // a common word whose every common entry begins with "to " (to sing)
+    kOtherName,     // any other proper name (a country, a railway, a brand)
+    kVerb,          // a common word whose every common entry begins with "to " (to ponder)
     kAbbreviation,  // a common word whose every common entry begins with "abbr. for "
 };
 

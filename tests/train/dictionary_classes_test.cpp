@@ -44,7 +44,7 @@ TEST(DictionaryClassesTest, GroupsWordsByReadingAndGlosses) {
         {"寅卯", "Yin2 mao3", {"Electricity Board of Yinmao"}},  // "city" only inside a word
         {"辰巳", "chen2 si4", {"to sing aloud", "to chant"}},
         {"卯辰", "mao3 chen2", {"(literary) (old) to ponder"}},  // labels before "to"
-        {"午未", "wu3 wei4", {"to tarry"}},
+        {"午未", "wu3 wei4", {"to linger about"}},
         {"午未", "wu3 wei5", {"a delay"}},  // one common entry is no verb
         {"申酉", "Shen1 you3", {"Shenyou Mountain"}},
         {"申酉", "shen1 you3", {"to wander"}},  // a common entry decides
