@@ -28,7 +28,10 @@ const char* const kTrainHelp =
     "                      [--supplement-second LIST2 [--supplement-second-frequency N]\n"
     "                       [--supplement-second-keeps-character-before-word]\n"
     "                       [--supplement-max-confirmed-length N]\n"
-    "                       [--supplement-skip-unconfirmed]]]\n"
+    "                       [--supplement-skip-unconfirmed]]\n"
+    "                      [--supplement-classes DICT [--supplement-classes-weighted]\n"
+    "                       [--supplement-classes-abbreviations]\n"
+    "                       [--supplement-classes-by-word-types]]]\n"
     "                     [--traditional TABLE] [--tag-unseen-characters]\n"
     "\n"
     "Builds a complete model directory (Configure.xml and Data/) in OUTDIR from\n"
@@ -67,6 +70,15 @@ const char* const kTrainHelp =
     "--supplement-skip-character-before-word; words both lists have may have up\n"
     "to --supplement-max-confirmed-length characters; --supplement-skip-unconfirmed\n"
     "leaves out the words of LIST that LIST2 lacks.\n"
+    "--supplement-classes sorts the list words that DICT knows ('word<TAB>pinyin\n"
+    "<TAB>gloss/gloss' lines, e.g. converted CC-CEDICT) into groups by their\n"
+    "entries (a person, place, organisation or other proper name by its glosses;\n"
+    "a verb, 'to ...') and gives each the tag the corpus words of its group carry\n"
+    "most often instead of the tags of its ends; --supplement-classes-weighted\n"
+    "keeps those tags beside it, the group's tag weighted by its share of the\n"
+    "group's corpus occurrences (or, with --supplement-classes-by-word-types, of\n"
+    "its corpus words); --supplement-classes-abbreviations also gives\n"
+    "'abbr. for ...' words their group's tag.\n"
     "--traditional writes the Traditional -> Simplified folding table (t2s.fold)\n"
     "from TABLE (OpenCC's TSCharacters.txt): one-to-one character mappings whose\n"
     "Traditional character the corpus never writes.\n"
@@ -102,6 +114,10 @@ const std::vector<OptionRow> kTrainOptions = {
     {"supplement-second-keeps-character-before-word", 0, OptionValue::kNone},
     {"supplement-max-confirmed-length", 0, OptionValue::kRequired},
     {"supplement-skip-unconfirmed", 0, OptionValue::kNone},
+    {"supplement-classes", 0, OptionValue::kRequired},
+    {"supplement-classes-weighted", 0, OptionValue::kNone},
+    {"supplement-classes-abbreviations", 0, OptionValue::kNone},
+    {"supplement-classes-by-word-types", 0, OptionValue::kNone},
     {"traditional", 0, OptionValue::kRequired},
     {"tag-unseen-characters", 0, OptionValue::kNone},
     {"verbose", 'v', OptionValue::kNone},
@@ -231,6 +247,9 @@ int RunTrainCommand(const std::vector<std::string>& args, CommandContext& contex
         !ParseInt(parsed.Get("supplement-second-frequency"), 1, 1000000000, &secondFrequency)) {
         return UsageError(context, "train", "--supplement-second-frequency wants a count of at least 1");
     }
+    if (parsed.Has("supplement-classes") && supplementList.empty()) {
+        return UsageError(context, "train", "--supplement-classes needs --supplement");
+    }
     if (!secondList.empty() && supplementList.empty()) {
         return UsageError(context, "train", "--supplement-second needs --supplement");
     }
@@ -266,6 +285,15 @@ int RunTrainCommand(const std::vector<std::string>& args, CommandContext& contex
         }
         MergeSecondList(second, secondFrequency, &options.supplementList);
     }
+    const std::string classes = parsed.Get("supplement-classes");
+    if (!classes.empty() && !ReadDictionaryEntries(classes, &options.dictionaryEntries)) {
+        context.err << "morvexa train: cannot read the dictionary " << classes << "\n";
+        return 1;
+    }
+    options.classRules.use =
+        parsed.Has("supplement-classes-weighted") ? ClassUse::kWeighted : ClassUse::kReplace;
+    options.classRules.abbreviations = parsed.Has("supplement-classes-abbreviations");
+    options.classRules.byWordTypes = parsed.Has("supplement-classes-by-word-types");
     options.tagUnseenCharacters = parsed.Has("tag-unseen-characters");
     const std::string traditional = parsed.Get("traditional");
     if (!traditional.empty() && !ReadTraditionalTable(traditional, &options.traditionalPairs)) {

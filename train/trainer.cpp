@@ -77,9 +77,18 @@ bool TrainModel(const std::vector<CorpusParagraph>& all, const std::string& base
     const std::vector<std::string> bootWords = BootWords(paragraphs, classes);
     UnitDictionary boot;
     const std::unique_ptr<CPDAT> bootDict = NewDictionary(bootWords, &boot);
-    const Vocabulary vocabulary =
-        CollectVocabulary(paragraphs, charset, boot, classes, options.supplementaryWords,
-                          options.supplementList, options.supplementRules);
+    Vocabulary vocabulary = CollectVocabulary(paragraphs, charset, boot, classes, options.supplementaryWords,
+                                              options.supplementList, options.supplementRules);
+    if (!options.dictionaryEntries.empty()) {
+        const auto learnt =
+            ApplyDictionaryClasses(paragraphs, options.dictionaryEntries, options.classRules, &vocabulary.listWords);
+        for (const auto& c : learnt.classes) {
+            const auto words = learnt.words.find(c.first);
+            Report(options.progress, std::string("dictionary group ") + GroupName(c.first) + ": " + c.second.tag +
+                                         " (share " + std::to_string(c.second.share) + "), list words " +
+                                         std::to_string(words == learnt.words.end() ? 0 : words->second));
+        }
+    }
     Report(options.progress, "vocabulary: " + std::to_string(vocabulary.words.size()) + " words");
 
     UnitDictionary full;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "train/corpus_reader.h"
+#include "train/dictionary_classes.h"
 #include "train/model_writer.h"
 #include "train/supplement.h"
 #include "train/traditional_table.h"
@@ -49,6 +50,10 @@ struct TrainOptions {
     // corpus (train/supplement.h).
     std::vector<ListWord> supplementList;
     SupplementRules supplementRules;
+    // Word classes of a bilingual dictionary for the list words it knows
+    // (train/dictionary_classes.h); none when empty.
+    DictionaryEntries dictionaryEntries;
+    ClassRules classRules;
     // Traditional -> Simplified character pairs (train/traditional_table.h);
     // the ones the corpus allows are written as the folding table t2s.fold.
     std::vector<CharPair> traditionalPairs;

@@ -52,6 +52,8 @@ TEST(Program, ExitStatusAndMessagesFollowTheCommandLine) {
         {{"train", "--days", "1-25x", "c", "o"}, 2, "", nullptr},
         {{"train", "--words-count=0", "c", "o"}, 2, "", nullptr},
         {{"train", "c", "o", "p"}, 2, "", nullptr},
+        {{"train", "--supplement-classes", "d", "c", "o"}, 2, "",
+         "morvexa train: --supplement-classes needs --supplement\nTry 'morvexa train --help'.\n"},
         {{"train", "/nonexistent/corpus", "/nonexistent/out"}, 1, "",
          "morvexa train: cannot read /nonexistent/corpus\n"},
         {{"dict", "lookup", "--model", "/nonexistent/model", "x"}, 1, "", nullptr},
