@@ -51,7 +51,7 @@ public:
     // a hash index of the pairs (built with the table), or by binary search in
     // the run when the runs overlap too much for an index of bounded size.
     int32_t Count(int32_t prevId, int32_t nextId) const {
-        if (prevId < 0 || prevId >= wordCount || nextId < 0 || nextId >= wordCount) return 0;
+        if (!IsWordId(prevId) || !IsWordId(nextId)) return 0;
         if (pairedIds.empty()) return SearchRun(ranges[static_cast<size_t>(prevId)], nextId);
         const int32_t prev = pairedIds[static_cast<size_t>(prevId)];
         if (prev < 0) return 0;
@@ -65,7 +65,7 @@ public:
     // many lookups made after many prefetches overlap their waits. Changes
     // nothing.
     void Prefetch(int32_t prevId, int32_t nextId) const {
-        if (pairedIds.empty() || prevId < 0 || prevId >= wordCount || nextId < 0 || nextId >= wordCount) return;
+        if (pairedIds.empty() || !IsWordId(prevId) || !IsWordId(nextId)) return;
         const int32_t prev = pairedIds[static_cast<size_t>(prevId)];
         const int32_t next = pairedIds[static_cast<size_t>(nextId)];
         if (prev < 0 || next < 0) return;
@@ -91,6 +91,8 @@ private:
     int32_t pairCount = 0;
     PairArray pairs;
     int32_t wordCount = 0;
+    // 0 <= id < wordCount, in one comparison (wordCount is never negative).
+    bool IsWordId(int32_t id) const { return static_cast<uint32_t>(id) < static_cast<uint32_t>(wordCount); }
     std::vector<BigramRange> ranges;
 
     // The index renumbers the words that occur in the runs' pairs, as

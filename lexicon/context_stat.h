@@ -60,10 +60,17 @@ public:
 
     // std::log(Transition(prev, cur)), computed once when the counts are set.
     double LogTransition(uint8_t prev, uint8_t cur) const {
-        const size_t row = prev < tagCount ? prev : tagCount;
-        const size_t column = cur < tagCount ? cur : tagCount;
-        return logTransitions[row * (static_cast<size_t>(tagCount) + 1) + column];
+        return LogTransitionRow(prev)[LogTransitionColumn(cur)];
     }
+    // The same values by row, for a loop that reads one preceding tag's
+    // transitions many times: LogTransition(prev, cur) is
+    // LogTransitionRow(prev)[LogTransitionColumn(cur)]. The row is valid until
+    // the counts are replaced.
+    const double* LogTransitionRow(uint8_t prev) const {
+        const size_t row = prev < tagCount ? prev : tagCount;
+        return logTransitions.data() + row * (static_cast<size_t>(tagCount) + 1);
+    }
+    size_t LogTransitionColumn(uint8_t cur) const { return cur < tagCount ? cur : tagCount; }
     // Changes whenever the counts are replaced, so that values derived from
     // them elsewhere can tell when to recompute.
     uint64_t Generation() const { return generation; }

@@ -56,7 +56,7 @@ public:
     // outside 0 .. wordCount-1 or a word whose span has first -1, stores 0 and
     // returns null. The pointer lives as long as the table's contents.
     const TagEntry* Tags(int32_t id, int32_t* count) const {
-        if (id < 0 || id >= wordCount || spans[static_cast<size_t>(id)].first == -1) {
+        if (!IsWordId(id) || spans[static_cast<size_t>(id)].first == -1) {
             if (count != nullptr) *count = 0;
             return nullptr;
         }
@@ -67,7 +67,7 @@ public:
     // Starts reading what Tags(id) will read first, so that the reads of
     // many words overlap. Changes nothing.
     void PrefetchTags(int32_t id) const {
-        if (id >= 0 && id < wordCount) __builtin_prefetch(&spans[static_cast<size_t>(id)]);
+        if (IsWordId(id)) __builtin_prefetch(&spans[static_cast<size_t>(id)]);
     }
     // Position of an entry returned by Tags among all entries
     // (0 .. EntryCount()-1), for values kept per entry elsewhere.
@@ -88,6 +88,8 @@ private:
     int32_t entryCount = 0;
     int32_t wordCount = 0;
     std::vector<TagSpan> spans;
+    // 0 <= id < wordCount, in one comparison (wordCount is never negative).
+    bool IsWordId(int32_t id) const { return static_cast<uint32_t>(id) < static_cast<uint32_t>(wordCount); }
     uint64_t generation = 0;
 };
 

@@ -28,7 +28,8 @@ public:
 
     // Frequency of word `id`; 0 for an id outside 0 .. wordCount-1.
     int32_t Frequency(int32_t id) const {
-        return id >= 0 && id < wordCount ? frequencies[static_cast<size_t>(id)] : 0;
+        // 0 <= id < wordCount in one comparison (wordCount is never negative).
+        return static_cast<uint32_t>(id) < static_cast<uint32_t>(wordCount) ? frequencies[static_cast<size_t>(id)] : 0;
     }
     int32_t WordCount() const { return wordCount; }
     int32_t Total() const { return total; }

@@ -433,9 +433,12 @@ void CPreProcess::BuildColumns(const char* text) {
     sizeStore.assign(static_cast<size_t>(columnCount), 0);
     itemStore.clear();
 
+    // Which atoms may start a dictionary word, decided once for both loops.
+    startsWords.resize(static_cast<size_t>(atomCount));
     for (int32_t i = 1; i <= atomCount - 2; ++i) {
-        if (StartsNoWord(atoms[i].wordId, atoms[i].mark, ids)) continue;
-        coreDict.PrefetchPrefixes(text + atoms[i].start);  // the walks below then overlap
+        const bool startsWord = !StartsNoWord(atoms[i].wordId, atoms[i].mark, ids);
+        startsWords[static_cast<size_t>(i)] = startsWord;
+        if (startsWord) coreDict.PrefetchPrefixes(text + atoms[i].start);  // the walks below then overlap
     }
     itemStore.push_back(atoms[0]);
     sizeStore[0] = 1;
@@ -445,7 +448,7 @@ void CPreProcess::BuildColumns(const char* text) {
         itemStore.push_back(atom);
         size = 1;
 
-        if (StartsNoWord(atom.wordId, atom.mark, ids)) continue;
+        if (!startsWords[static_cast<size_t>(i)]) continue;
 
         uint32_t count = 0;
         coreDict.AllPrefixes(text + atom.start, matchIds, matchLengths, matchCapacity, count,

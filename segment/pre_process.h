@@ -93,6 +93,7 @@ private:
     std::vector<WordItem> itemStore;
     std::vector<WordItem*> columnStore;
     std::vector<int32_t> sizeStore;
+    std::vector<uint8_t> startsWords;  // per atom: may start a dictionary word
 };
 
 }  // namespace morvexa

@@ -30,65 +30,68 @@ int32_t CSegment::BestPath(WordItem* const* columns, int32_t columnCount,
         unigramTerms.resize(itemTotal);
     }
 
-    // Every item's unigram frequency and every edge's bigram count first, in
-    // the order the scoring loop below takes them: the lookups are
-    // independent of one another, so their memory reads overlap instead of
-    // waiting one by one. A first pass only prefetches the bigram index, so
-    // that the counting pass, whose branches depend on the data, finds it
-    // in cache.
+    // Every item's unigram frequency and unigram term first; then every
+    // edge's bigram count, in the order the scoring loop below takes them:
+    // the lookups are independent of one another, so their memory reads
+    // overlap instead of waiting one by one. The first pass also prefetches
+    // the bigram index, so that the counting pass, whose branches depend on
+    // the data, finds it in cache.
+    const double unigramDenominator = 0.5 * vocabularySize + totalFrequency;
     const size_t lastColumn = columnTotal - 1;
-    for (size_t c = lastColumn; c-- > 0;) {
+    for (size_t c = columnTotal; c-- > 0;) {
         for (int32_t k = 0; k < columnSizes[c]; ++k) {
             WordItem& w = columns[c][k];
             w.weight = static_cast<double>(unigram.Frequency(w.wordId));
+            unigramTerms[columnOffsets[c] + static_cast<size_t>(k)] =
+                (1 - lambda) * (w.weight + 0.5) / unigramDenominator;
+            if (c == lastColumn) continue;  // the sentence-end item has no successor
             const size_t d = static_cast<size_t>(w.end) + 1;
             for (int32_t e = 0; e < columnSizes[d]; ++e) bigram.Prefetch(w.wordId, columns[d][e].wordId);
         }
     }
-    edgeCounts.clear();
+
+    // Each edge's log term ln(p) next, all before the scoring: p depends on
+    // the two items alone, not on the scores, and a loop without library
+    // calls in it keeps its values in registers. Each term is evaluated in
+    // the order written so that exact ties resolve the same way on every
+    // build; the bigram term of an unseen pair is the same double whether
+    // computed per edge or once per item.
+    edgeLogs.clear();
     for (size_t c = lastColumn; c-- > 0;) {
         for (int32_t k = 0; k < columnSizes[c]; ++k) {
             const WordItem& w = columns[c][k];
             const size_t d = static_cast<size_t>(w.end) + 1;
-            for (int32_t e = 0; e < columnSizes[d]; ++e) {
-                edgeCounts.push_back(bigram.Count(w.wordId, columns[d][e].wordId));
-            }
-        }
-    }
-
-    // The sentence-end item closes every path.
-    const double unigramDenominator = 0.5 * vocabularySize + totalFrequency;
-    WordItem& endItem = columns[lastColumn][0];
-    endItem.weight = static_cast<double>(unigram.Frequency(endItem.wordId));
-    scores[columnOffsets[lastColumn]] = 0.0;
-    successors[columnOffsets[lastColumn]] = -1;
-    unigramTerms[columnOffsets[lastColumn]] = (1 - lambda) * (endItem.weight + 0.5) / unigramDenominator;
-
-    // Right to left: every successor column lies further right, so its
-    // weights and scores are final. Each term is evaluated in the order
-    // written so that exact ties resolve the same way on every build; the
-    // successor's unigram term and the bigram term of an unseen pair are the
-    // same doubles whether computed per edge or once per item.
-    const int32_t* edgeCount = edgeCounts.data();
-    for (size_t c = lastColumn; c-- > 0;) {
-        const int32_t size = columnSizes[c];
-        for (int32_t k = 0; k < size; ++k) {
-            const WordItem& w = columns[c][k];
-            const double f = w.weight;
-            const size_t d = static_cast<size_t>(w.end) + 1;
-            const double* successorScores = scores.data() + columnOffsets[d];
             const double* successorTerms = unigramTerms.data() + columnOffsets[d];
-            const double bigramDenominator = 0.00001 * vocabularySize + f;
+            const double bigramDenominator = 0.00001 * vocabularySize + w.weight;
             const double unseenPairTerm = lambda * (0.0 + 0.00001) / bigramDenominator;
-            double best = 0.0;
-            int32_t bestIndex = 0;
             for (int32_t e = 0; e < columnSizes[d]; ++e) {
-                const int32_t count = *edgeCount++;
+                const int32_t count = bigram.Count(w.wordId, columns[d][e].wordId);
                 const double pairTerm =
                     count == 0 ? unseenPairTerm
                                : lambda * (static_cast<double>(count) + 0.00001) / bigramDenominator;
-                const double p = successorTerms[e] + pairTerm;
-                const double s = std::log(p) + successorScores[e];
+                edgeLogs.push_back(successorTerms[e] + pairTerm);
+            }
+        }
+    }
+    for (double& term : edgeLogs) term = std::log(term);
+
+    // The sentence-end item closes every path.
+    scores[columnOffsets[lastColumn]] = 0.0;
+    successors[columnOffsets[lastColumn]] = -1;
+
+    // Right to left: every successor column lies further right, so its
+    // scores are final.
+    const double* edgeLog = edgeLogs.data();
+    for (size_t c = lastColumn; c-- > 0;) {
+        const int32_t size = columnSizes[c];
+        for (int32_t k = 0; k < size; ++k) {
+            const size_t d = static_cast<size_t>(columns[c][k].end) + 1;
+            const double* successorScores = scores.data() + columnOffsets[d];
+            const int32_t successorCount = columnSizes[d];
+            double best = 0.0;
+            int32_t bestIndex = 0;
+            for (int32_t e = 0; e < successorCount; ++e) {
+                const double s = *edgeLog++ + successorScores[e];
                 if (e == 0 || s > best) {
                     best = s;
                     bestIndex = e;
@@ -97,7 +100,6 @@ int32_t CSegment::BestPath(WordItem* const* columns, int32_t columnCount,
             const size_t slot = columnOffsets[c] + static_cast<size_t>(k);
             scores[slot] = best;
             successors[slot] = bestIndex;
-            unigramTerms[slot] = (1 - lambda) * (f + 0.5) / unigramDenominator;
         }
     }
 

@@ -55,7 +55,7 @@ private:
     std::vector<int32_t> successors;
     std::vector<double> unigramTerms;  // (1 - l) * (f + 0.5) / (0.5 * V + T) per item
     std::vector<size_t> columnOffsets;
-    std::vector<int32_t> edgeCounts;  // bigram count of every edge, in scoring order
+    std::vector<double> edgeLogs;  // ln(p) of every edge, in scoring order
     std::vector<WordItem> pathStore;
 };
 

@@ -99,31 +99,37 @@ int32_t CHMMTagger::Tag(WordItem* items, int32_t count) {
     }
     GrowTo(scores, slots);
     GrowTo(backPointers, slots);
+    GrowTo(transitionRows, slots);
 
+    // Each candidate's transition row is looked up once, when its item is
+    // reached, and read by every candidate of the next item.
     scores[0] = 0.0;
     backPointers[0] = 0;
+    transitionRows[0] = contextStat->LogTransitionRow(candidates[0][0].tag);
     for (size_t j = 1; j < n; ++j) {
-        const TagEntry* prev = candidates[j - 1];
         const int32_t prevCount = candidateCounts[j - 1];
         const double* prevScores = &scores[firstSlot[j - 1]];
+        const double* const* prevRows = &transitionRows[firstSlot[j - 1]];
         const TagEntry* cur = candidates[j];
         const double* curEmissions = emissions[j];
         double* curScores = &scores[firstSlot[j]];
         int32_t* curBack = &backPointers[firstSlot[j]];
+        const double** curRows = &transitionRows[firstSlot[j]];
         for (int32_t k = 0; k < candidateCounts[j]; ++k) {
             const uint8_t tag = cur[k].tag;
-            double best = 0.0;
+            const size_t column = contextStat->LogTransitionColumn(tag);
+            double best = prevScores[0] + prevRows[0][column];
             int32_t bestIndex = 0;
-            for (int32_t l = 0; l < prevCount; ++l) {
-                const double t = contextStat->LogTransition(prev[l].tag, tag);
-                const double s = prevScores[l] + t;
-                if (l == 0 || s > best) {  // equal scores keep the earlier l
+            for (int32_t l = 1; l < prevCount; ++l) {
+                const double s = prevScores[l] + prevRows[l][column];
+                if (s > best) {  // equal scores keep the earlier l
                     best = s;
                     bestIndex = l;
                 }
             }
             curScores[k] = best + curEmissions[k];
             curBack[k] = bestIndex;
+            curRows[k] = contextStat->LogTransitionRow(tag);
         }
     }
 

@@ -60,6 +60,7 @@ private:
     std::vector<std::size_t> firstSlot;     // per item: slot of its first candidate
     std::vector<int32_t> backPointers;      // per slot: best candidate of the previous item
     std::vector<double> scores;             // per slot: best log score of a path ending there
+    std::vector<const double*> transitionRows;  // per slot: log transitions from its tag
     std::vector<const TagEntry*> candidates;  // per item: its first candidate
     std::vector<const double*> emissions;     // per item: its first candidate's emission log
     TagEntry defaultCandidate{};

@@ -100,6 +100,8 @@ TEST(CContextStatTest, LogTransitionIsTheLogOfTransitionForEveryCode) {
                 const auto c = static_cast<uint8_t>(cur);
                 ASSERT_EQ(table.LogTransition(p, c), std::log(table.Transition(p, c)))
                     << "prev " << prev << " cur " << cur;
+                ASSERT_EQ(table.LogTransitionRow(p)[table.LogTransitionColumn(c)], table.LogTransition(p, c))
+                    << "by row: prev " << prev << " cur " << cur;
             }
         }
     };

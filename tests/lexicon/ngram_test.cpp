@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -60,6 +61,7 @@ TEST(CUnigramTest, IdsOutsideTheWordCountHaveFrequencyZero) {
     EXPECT_EQ(table.Frequency(-1), 0);
     EXPECT_EQ(table.Frequency(3), 0) << "stored beyond wordCount, still outside the lookup range";
     EXPECT_EQ(table.Frequency(4), 0);
+    EXPECT_EQ(table.Frequency(INT32_MIN), 0);
 
     CUnigram empty;
     EXPECT_EQ(empty.Frequency(0), 0);
@@ -161,6 +163,8 @@ TEST(CBigramTest, IdsOutsideTheTableCountZero) {
     EXPECT_EQ(table.Count(-1, 1), 0);
     EXPECT_EQ(table.Count(0, 5), 0);
     EXPECT_EQ(table.Count(0, -1), 0);
+    EXPECT_EQ(table.Count(INT32_MIN, 0), 0);
+    EXPECT_EQ(table.Count(0, INT32_MIN), 0);
 
     CBigram empty;
     EXPECT_EQ(empty.Count(0, 0), 0);

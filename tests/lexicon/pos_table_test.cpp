@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -104,7 +105,7 @@ TEST(CPOSTest, UnknownIdsAndWordsWithoutEntriesYieldNothing) {
     for (const RawEntry& raw : kEntries) entries.push_back(MakeTagEntry(raw.tag, raw.frequency));
     ASSERT_TRUE(table.Assign(entries, kSpans));
 
-    for (int32_t id : {1, 3, -1, 1000000}) {
+    for (int32_t id : {1, 3, -1, 1000000, INT32_MIN}) {
         int32_t count = 42;
         EXPECT_EQ(table.Tags(id, &count), nullptr) << "id " << id;
         EXPECT_EQ(count, 0) << "id " << id;
