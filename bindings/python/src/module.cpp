@@ -34,6 +34,8 @@ namespace {
 
 // Dictionary words and tags kept as strs by each analyser.
 constexpr std::size_t kCachedStrs = std::size_t{1} << 15;
+// Tokens of the last result kept until the next call (a few hundred KB).
+constexpr std::size_t kTokensKeptBetweenCalls = 4096;
 
 morvexa::TagSet ParseTagSet(const std::string& name) {
     if (name == "fine") return morvexa::TagSet::kFine;
@@ -274,7 +276,11 @@ private:
             PyList_SET_ITEM(result.ptr(), static_cast<Py_ssize_t>(i), item.release().ptr());
         }
         pieces_.clear();
-        tokens_.clear();  // the token texts of a long text are not kept until the next call
+        // The tokens of a line are let go by the next call, without the GIL
+        // (freeing their strings here was an eighth of what a call did with
+        // the GIL held); those of a long text now, so that they are not kept
+        // until then.
+        if (tokens_.size() > kTokensKeptBetweenCalls) tokens_ = std::vector<morvexa::Token>();
         return result;
     }
 
