@@ -40,6 +40,18 @@ EngineText Convert(const std::string& utf8) {
     return text;
 }
 
+// Spell of the token that `record` alone gives where it starts (empty when
+// none starts there).
+std::string RecordToken(const std::string& input, const EngineText& text, const WordResult& record,
+                        const CCharset& charset) {
+    std::vector<Token> tokens;
+    EXPECT_TRUE(BuildTokens(input, text, &record, 1, charset, tokens));
+    for (const Token& t : tokens) {
+        if (t.byteStart == text.utf8Byte[static_cast<size_t>(record.start)]) return Spell({t});
+    }
+    return std::string();
+}
+
 // Character classes of the fixture: 1 for the comma and the space, 7 for
 // ASCII digits, 9 for 三, everything else 0.
 CCharset FixtureCharset() {
@@ -130,17 +142,7 @@ TEST(TextTokensTest, KindsFollowRecordFieldsAndCharacterClasses) {
         {Record(3, 4, "d", 40), "十分/d/word "},
         {Record(3, 4, "nz"), "十分/nz/unknown "},
     };
-    for (const Case& c : cases) {
-        std::vector<Token> tokens;
-        ASSERT_TRUE(BuildTokens(input, text, &c.record, 1, charset, tokens));
-        std::string recordTokens;
-        for (const Token& t : tokens) {
-            if (t.byteStart == text.utf8Byte[static_cast<size_t>(c.record.start)]) {
-                recordTokens = Spell({t});
-            }
-        }
-        EXPECT_EQ(recordTokens, c.expected);
-    }
+    for (const Case& c : cases) EXPECT_EQ(RecordToken(input, text, c.record, charset), c.expected);
 }
 
 // A kind that the first character suggests (white space, punctuation, a
@@ -161,17 +163,7 @@ TEST(TextTokensTest, KindsHoldForEveryCharacterOfTheToken) {
         {Record(8, 3, "x"), " 中/x/unknown "},
         {Record(11, 3, "m"), "三1/m/number "},
     };
-    for (const Case& c : cases) {
-        std::vector<Token> tokens;
-        ASSERT_TRUE(BuildTokens(input, text, &c.record, 1, charset, tokens));
-        std::string recordTokens;
-        for (const Token& t : tokens) {
-            if (t.byteStart == text.utf8Byte[static_cast<size_t>(c.record.start)]) {
-                recordTokens = Spell({t});
-            }
-        }
-        EXPECT_EQ(recordTokens, c.expected);
-    }
+    for (const Case& c : cases) EXPECT_EQ(RecordToken(input, text, c.record, charset), c.expected);
 }
 
 TEST(TextTokensTest, RecordsThatDoNotFitTheTextAreRefused) {

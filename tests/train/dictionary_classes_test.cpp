@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/invented_corpus.h"
 #include "support/scratch_file.h"
 #include "tools/encoding.h"
 #include "train/corpus_reader.h"
@@ -14,11 +15,9 @@
 namespace morvexa {
 namespace {
 
-std::string Gbk(const std::string& utf8) {
-    std::string gbk;
-    EXPECT_TRUE(GbkCodec().EncodeExact(utf8, &gbk)) << utf8;
-    return gbk;
-}
+using morvexa_test::Gbk;
+using morvexa_test::Parse;
+using morvexa_test::Pointers;
 
 struct Entry {
     const char* word;
@@ -105,22 +104,6 @@ DictionaryEntries PlacesAndVerbs() {
         {"歌唱", "ge1 chang4", {"to sing"}},
         {"吟唱", "yin2 chang4", {"to chant"}},
     });
-}
-
-std::vector<const CorpusParagraph*> Pointers(const std::vector<CorpusParagraph>& paragraphs) {
-    std::vector<const CorpusParagraph*> out;
-    for (const CorpusParagraph& p : paragraphs) out.push_back(&p);
-    return out;
-}
-
-std::vector<CorpusParagraph> Parse(const std::vector<std::string>& utf8Lines) {
-    std::vector<CorpusParagraph> paragraphs;
-    for (const std::string& line : utf8Lines) {
-        CorpusParagraph p;
-        EXPECT_TRUE(ParseCorpusLine(Gbk(line), &p));
-        paragraphs.push_back(p);
-    }
-    return paragraphs;
 }
 
 TEST(DictionaryClassesTest, LearnsEachGroupsClassFromTheCorpus) {

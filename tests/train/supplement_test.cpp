@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/invented_corpus.h"
 #include "support/scratch_file.h"
 #include "tools/encoding.h"
 #include "train/supplement.h"
@@ -15,27 +16,9 @@
 namespace morvexa {
 namespace {
 
-std::string Gbk(const std::string& utf8) {
-    std::string gbk;
-    EXPECT_TRUE(GbkCodec().EncodeExact(utf8, &gbk)) << utf8;
-    return gbk;
-}
-
-std::vector<CorpusParagraph> Parse(const std::vector<std::string>& utf8Lines) {
-    std::vector<CorpusParagraph> paragraphs;
-    for (const std::string& line : utf8Lines) {
-        CorpusParagraph p;
-        EXPECT_TRUE(ParseCorpusLine(Gbk(line), &p));
-        paragraphs.push_back(p);
-    }
-    return paragraphs;
-}
-
-std::vector<const CorpusParagraph*> Pointers(const std::vector<CorpusParagraph>& paragraphs) {
-    std::vector<const CorpusParagraph*> out;
-    for (const CorpusParagraph& p : paragraphs) out.push_back(&p);
-    return out;
-}
+using morvexa_test::Gbk;
+using morvexa_test::Parse;
+using morvexa_test::Pointers;
 
 std::set<std::string> VocabularyOf(const std::vector<CorpusParagraph>& corpus) {
     std::set<std::string> vocabulary;
@@ -43,6 +26,15 @@ std::set<std::string> VocabularyOf(const std::vector<CorpusParagraph>& corpus) {
         for (const CorpusWord& w : p.words) vocabulary.insert(w.text);
     }
     return vocabulary;
+}
+
+// Whether `word` (UTF-8) is chosen.
+bool Enters(const std::vector<CorpusParagraph>& corpus, const std::set<std::string>& vocabulary,
+            const std::vector<ListWord>& list, const SupplementRules& rules, const std::string& word) {
+    for (const SupplementWord& w : SelectSupplement(Pointers(corpus), vocabulary, list, rules)) {
+        if (w.text == Gbk(word)) return true;
+    }
+    return false;
 }
 
 // The corpus tag `word` (UTF-8) enters with most often, or "absent".
@@ -217,10 +209,7 @@ TEST(SupplementTest, CompoundAndNameRulesLeaveOutWhatTheCorpusWritesApart) {
          false},  // crosses the corpus's word boundaries
     };
     auto enters = [&](const SupplementRules& rules, const std::string& word) {
-        for (const SupplementWord& w : SelectSupplement(Pointers(corpus), vocabulary, list, rules)) {
-            if (w.text == Gbk(word)) return true;
-        }
-        return false;
+        return Enters(corpus, vocabulary, list, rules, word);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.rule) + " " + c.word);
@@ -454,10 +443,7 @@ TEST(SupplementTest, PhraseRulesLeaveOutWhatTheCorpusWritesAsPhrases) {
         {"fixed compounds", fixedCompounds, "翻天覆地", true, false},  // no cut into two words
     };
     auto enters = [&](const SupplementRules& rules, const std::string& word) {
-        for (const SupplementWord& w : SelectSupplement(Pointers(corpus), vocabulary, list, rules)) {
-            if (w.text == Gbk(word)) return true;
-        }
-        return false;
+        return Enters(corpus, vocabulary, list, rules, word);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.rule) + " " + c.word);
