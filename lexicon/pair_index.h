@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lexicon/large_table_allocator.h"
+#include "lexicon/prefetch.h"
 
 namespace morvexa {
 
@@ -121,7 +122,7 @@ public:
     // filter rules the key out, so that a Find shortly after need not wait
     // for memory. Changes nothing.
     void Prefetch(Key key) const {
-        if (MayContain(key)) __builtin_prefetch(&slots[SlotOf(key)]);
+        if (MayContain(key)) PrefetchForRead(&slots[SlotOf(key)]);
     }
 
     bool Empty() const { return slots.empty(); }

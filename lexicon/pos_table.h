@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lexicon/model_contract.h"
+#include "lexicon/prefetch.h"
 
 namespace morvexa {
 
@@ -67,7 +68,7 @@ public:
     // Starts reading what Tags(id) will read first, so that the reads of
     // many words overlap. Changes nothing.
     void PrefetchTags(int32_t id) const {
-        if (IsWordId(id)) __builtin_prefetch(&spans[static_cast<size_t>(id)]);
+        if (IsWordId(id)) PrefetchForRead(&spans[static_cast<size_t>(id)]);
     }
     // Position of an entry returned by Tags among all entries
     // (0 .. EntryCount()-1), for values kept per entry elsewhere.
