@@ -37,6 +37,28 @@ bool Enters(const std::vector<CorpusParagraph>& corpus, const std::set<std::stri
     return false;
 }
 
+// A rule on its own: whether `word` enters without it (on the base rules)
+// and with it applied.
+struct RuleCase {
+    const char* rule;
+    void (*apply)(SupplementRules*);
+    const char* word;
+    bool without;
+    bool with;
+};
+
+template <size_t N>
+void ExpectRuleCases(const std::vector<CorpusParagraph>& corpus, const std::set<std::string>& vocabulary,
+                     const std::vector<ListWord>& list, const SupplementRules& base, const RuleCase (&cases)[N]) {
+    for (const RuleCase& c : cases) {
+        SCOPED_TRACE(std::string(c.rule) + " " + c.word);
+        SupplementRules rules = base;
+        EXPECT_EQ(Enters(corpus, vocabulary, list, rules, c.word), c.without);
+        c.apply(&rules);
+        EXPECT_EQ(Enters(corpus, vocabulary, list, rules, c.word), c.with);
+    }
+}
+
 // The corpus tag `word` (UTF-8) enters with most often, or "absent".
 std::string TopTag(const std::vector<CorpusParagraph>& corpus, const std::set<std::string>& vocabulary,
                    const std::vector<ListWord>& list, const SupplementRules& rules, const std::string& word) {
@@ -177,14 +199,7 @@ TEST(SupplementTest, CompoundAndNameRulesLeaveOutWhatTheCorpusWritesApart) {
         {Gbk("基础设施"), 2000}, {Gbk("看清楚"), 400},   {Gbk("李洪志"), 500},  {Gbk("王洪志"), 500},
         {Gbk("础设"), 50},       {Gbk("微信"), 1000},     {Gbk("李小明"), 500},  {Gbk("李明天"), 500},
     };
-    struct Case {
-        const char* rule;
-        void (*apply)(SupplementRules*);
-        const char* word;
-        bool without;
-        bool with;
-    };
-    const Case cases[] = {
+    const RuleCase cases[] = {
         {"association", [](SupplementRules* r) { r->minAssociation = 2; }, "捡垃圾", true, false},
         {"association", [](SupplementRules* r) { r->minAssociation = 2; }, "人工智能", true, true},
         {"association", [](SupplementRules* r) { r->minAssociation = 2; }, "微信", true, true},  // no parts
@@ -208,16 +223,7 @@ TEST(SupplementTest, CompoundAndNameRulesLeaveOutWhatTheCorpusWritesApart) {
         {"split compounds", [](SupplementRules* r) { r->minSplitCompoundFrequency = 1; }, "础设", false,
          false},  // crosses the corpus's word boundaries
     };
-    auto enters = [&](const SupplementRules& rules, const std::string& word) {
-        return Enters(corpus, vocabulary, list, rules, word);
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.rule) + " " + c.word);
-        SupplementRules rules = WithoutPhraseRules();
-        EXPECT_EQ(enters(rules, c.word), c.without);
-        c.apply(&rules);
-        EXPECT_EQ(enters(rules, c.word), c.with);
-    }
+    ExpectRuleCases(corpus, vocabulary, list, WithoutPhraseRules(), cases);
 }
 
 // A new word's tags follow the corpus words of its ending: counted per
@@ -384,11 +390,7 @@ TEST(SupplementTest, SecondListWordsPassTheSameRulesWithTheirOwnExceptions) {
         SupplementRules rules = WithoutPhraseRules();
         rules.maxCharacters = 3;
         c.apply(&rules);
-        bool entered = false;
-        for (const SupplementWord& w : SelectSupplement(Pointers(corpus), vocabulary, list, rules)) {
-            entered = entered || w.text == Gbk(c.word);
-        }
-        EXPECT_EQ(entered, c.enters);
+        EXPECT_EQ(Enters(corpus, vocabulary, list, rules, c.word), c.enters);
     }
 }
 
@@ -417,17 +419,10 @@ TEST(SupplementTest, PhraseRulesLeaveOutWhatTheCorpusWritesAsPhrases) {
         {Gbk("采花"), 100},     {Gbk("人工智能"), 100}, {Gbk("森林公园"), 100}, {Gbk("翻天覆地"), 100},
         {Gbk("人工芯片"), 100}, {Gbk("人工广场"), 100},
     };
-    struct Case {
-        const char* rule;
-        void (*apply)(SupplementRules*);
-        const char* word;
-        bool without;
-        bool with;
-    };
     auto crossingPairs = [](SupplementRules* r) { r->minCrossingPairCount = 5; };
     auto freeCharacters = [](SupplementRules* r) { r->minFreeCharacterShare = 0.3; };
     auto fixedCompounds = [](SupplementRules* r) { r->longWordsOnlyAsFixedCompounds = true; };
-    const Case cases[] = {
+    const RuleCase cases[] = {
         {"crossing pairs", crossingPairs, "出票人", true, false},
         {"crossing pairs", [](SupplementRules* r) { r->minCrossingPairCount = 6; }, "出票人", true,
          true},                                               // 5 crossings: too few
@@ -442,17 +437,9 @@ TEST(SupplementTest, PhraseRulesLeaveOutWhatTheCorpusWritesAsPhrases) {
         {"fixed compounds", fixedCompounds, "人工芯片", true, false},  // 芯片 occurs 4 times
         {"fixed compounds", fixedCompounds, "翻天覆地", true, false},  // no cut into two words
     };
-    auto enters = [&](const SupplementRules& rules, const std::string& word) {
-        return Enters(corpus, vocabulary, list, rules, word);
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.rule) + " " + c.word);
-        SupplementRules rules = WithoutPhraseRules();
-        rules.maxCharacters = 4;
-        EXPECT_EQ(enters(rules, c.word), c.without);
-        c.apply(&rules);
-        EXPECT_EQ(enters(rules, c.word), c.with);
-    }
+    SupplementRules fourCharacters = WithoutPhraseRules();
+    fourCharacters.maxCharacters = 4;
+    ExpectRuleCases(corpus, vocabulary, list, fourCharacters, cases);
 
     // A fixed compound takes its head's tags (智能/n), not those of its last
     // character (能 ends the verb 可能).
