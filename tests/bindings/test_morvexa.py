@@ -1,6 +1,7 @@
 """Tests of the installed morvexa package (run by python_package_test.sh in
 a virtual environment, from a directory outside the source tree)."""
 
+import gc
 import io
 import json
 import os
@@ -252,6 +253,39 @@ class ErrorTest(unittest.TestCase):
         for error, call in cases:
             with self.subTest(error=error):
                 self.assertRaises(error, call)
+
+    def test_arguments_by_position_and_keyword(self):
+        a = morvexa.Analyzer()
+        text = "我们在图书馆看书"
+        words = a.lcut(text)
+        same = [
+            (a.lcut(text=text), words),
+            (a.lcut(text, "default"), words),
+            (a.lcut(mode="search", text=text), a.lcut(text, "search")),
+            (a.tag(text=text), a.tag(text)),
+            (a.tokenize(text, mode="search"), a.tokenize(text, "search")),
+            (a.tokenize(text=text), a.tokenize(text, "default")),
+        ]
+        for got, expected in same:
+            self.assertEqual(got, expected)
+        wrong = [
+            lambda: a.lcut(),
+            lambda: a.lcut(text, "default", "extra"),
+            lambda: a.lcut(text, sentence=text),
+            lambda: a.lcut(text, text=text),
+            lambda: a.lcut(text, "default", mode="search"),
+            lambda: a.tag(text, "default"),
+            lambda: a.tag(text, mode="default"),
+            lambda: a.tokenize(text, mode=None),
+        ]
+        for number, call in enumerate(wrong):
+            with self.subTest(case=number):
+                self.assertRaises(TypeError, call)
+
+    def test_a_method_keeps_its_analyzer(self):
+        lcut = morvexa.Analyzer().lcut
+        gc.collect()
+        self.assertEqual(lcut("我们在图书馆看书"), morvexa.lcut("我们在图书馆看书"))
 
 
 def run_in_threads(work, count):

@@ -56,6 +56,11 @@ class Analyzer:
         model = DEFAULT_MODEL if model is None else os.fspath(model)
         self.tagset = _choice(tagset, TAGSETS, "tag set")
         self._native = _morvexa.Analyzer(model, self.tagset)
+        # The methods called once per line, as the native functions
+        # themselves (same arguments, results and errors as the methods
+        # below, which document them): a call then runs no Python code of
+        # ours, the larger part of what it did holding the GIL.
+        self.lcut, self.tag, self.tokenize = self._native.line_methods()
 
     def __repr__(self):
         return "<morvexa.Analyzer model=%r tagset=%r>" % (self._native.directory, self.tagset)

@@ -5,12 +5,17 @@
 // With the GIL: the result is built in one pass, each word a new reference
 // to its cached str or a substring of the str given (offsets count code
 // points, as str indices do). So threads with one analyser each spend
-// little time holding the GIL, and most words cost no new object.
+// little time holding the GIL, and most words cost no new object. The
+// methods called once per line (cut, tag, spans) are also given as builtin
+// functions bound to the analyser (fast_call.h), which skip pybind11's
+// dispatcher and the package's Python method.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
 #include <cstddef>
+#include <iterator>
 #include <limits>
+#include <new>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -19,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "fast_call.h"
 #include "morvexa.hpp"
 #include "released_gil.h"
 #include "str_cache.h"
@@ -27,6 +33,7 @@
 
 namespace py = pybind11;
 using morvexa_python::ReleasedGil;
+using morvexa_python::TextAndMode;
 using morvexa_python::StrCache;
 using morvexa_python::StrData;
 
@@ -55,6 +62,11 @@ morvexa::Mode ParseMode(py::handle mode) {
                           ": choose one of default, search");
 }
 
+// A mode given or left out (nullptr: the default).
+morvexa::Mode ParseModeOrDefault(PyObject* mode) {
+    return mode == nullptr ? morvexa::Mode::kDefault : ParseMode(py::handle(mode));
+}
+
 morvexa::KeywordMethod ParseMethod(const std::string& name) {
     if (name == "tfidf") return morvexa::KeywordMethod::kTfIdf;
     if (name == "counts") return morvexa::KeywordMethod::kCounts;
@@ -75,6 +87,37 @@ py::object TextArgument(py::handle text) {
     }
     if (decoded == nullptr) throw py::error_already_set();
     return py::reinterpret_steal<py::object>(decoded);
+}
+
+// Python's classes of the library's errors, made by the module.
+PyObject* g_error = nullptr;
+PyObject* g_modelError = nullptr;
+PyObject* g_textError = nullptr;
+
+PyObject* ErrorClass(const morvexa::Error& e) {
+    if (dynamic_cast<const morvexa::ModelError*>(&e) != nullptr) return g_modelError;
+    if (dynamic_cast<const morvexa::TextError*>(&e) != nullptr) return g_textError;
+    return g_error;
+}
+
+// Raises in Python the C++ exception being handled, as pybind11 does for
+// the methods it dispatches.
+void RaiseCurrentException() {
+    try {
+        throw;
+    } catch (py::error_already_set& e) {
+        e.restore();
+    } catch (const py::builtin_exception& e) {
+        e.set_error();
+    } catch (const morvexa::Error& e) {
+        PyErr_SetString(ErrorClass(e), e.what());
+    } catch (const std::bad_alloc&) {
+        PyErr_NoMemory();
+    } catch (const std::exception& e) {
+        PyErr_SetString(PyExc_RuntimeError, e.what());
+    } catch (...) {
+        PyErr_SetString(PyExc_RuntimeError, "unknown C++ exception");
+    }
 }
 
 // The kind names of tokens as strs, made once by the module (index: TokenKind).
@@ -168,7 +211,58 @@ public:
     const std::string& Directory() const { return model_.directory(); }
     const std::vector<std::string>& Warnings() const { return model_.warnings(); }
 
+    // Builtin functions of `owner` (the Python object of this analyser) for
+    // the methods called once per line: lcut(text, mode), tag(text) and
+    // tokenize(text, mode), as the package's Analyzer names them.
+    static py::tuple LineMethods(py::object owner) {
+        PyAnalyzer* self = owner.cast<PyAnalyzer*>();
+        static PyMethodDef methods[] = {
+            {"lcut", Fast(FastCut), METH_FASTCALL | METH_KEYWORDS,
+             "lcut(text, mode='default')\n--\n\nThe words of text (white space left out) as a list."},
+            {"tag", Fast(FastTag), METH_FASTCALL | METH_KEYWORDS,
+             "tag(text)\n--\n\n(word, tag) pairs of text, white space left out."},
+            {"tokenize", Fast(FastSpans), METH_FASTCALL | METH_KEYWORDS,
+             "tokenize(text, mode='default')\n--\n\n(word, start, end) of every token, as jieba's tokenize."},
+        };
+        py::tuple bound(std::size(methods));
+        for (std::size_t i = 0; i < std::size(methods); ++i) {
+            PyObject* function = morvexa_python::BindMethod(&methods[i], self, owner.ptr());
+            if (function == nullptr) throw py::error_already_set();
+            PyTuple_SET_ITEM(bound.ptr(), static_cast<Py_ssize_t>(i), function);
+        }
+        return bound;
+    }
+
 private:
+    using FastFunction = PyObject* (*)(PyObject*, PyObject* const*, Py_ssize_t, PyObject*);
+
+    static PyCFunction Fast(FastFunction function) {
+        // The type METH_FASTCALL | METH_KEYWORDS functions are stored as.
+        return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(function));
+    }
+
+    static PyObject* FastCall(const char* name, bool takesMode, Fields fields, bool dropSpace, PyObject* bound,
+                              PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+        TextAndMode given;
+        if (!morvexa_python::ParseTextAndMode(name, takesMode, args, nargs, kwnames, &given)) return nullptr;
+        auto* self = static_cast<PyAnalyzer*>(morvexa_python::BoundSelf(bound));
+        try {
+            return self->Analyse(given.text, ParseModeOrDefault(given.mode), fields, dropSpace).release().ptr();
+        } catch (...) {
+            RaiseCurrentException();
+            return nullptr;
+        }
+    }
+    static PyObject* FastCut(PyObject* bound, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+        return FastCall("lcut", true, kWordOnly, true, bound, args, nargs, kwnames);
+    }
+    static PyObject* FastTag(PyObject* bound, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+        return FastCall("tag", false, kWordTag, true, bound, args, nargs, kwnames);
+    }
+    static PyObject* FastSpans(PyObject* bound, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+        return FastCall("tokenize", true, kWordSpan, false, bound, args, nargs, kwnames);
+    }
+
     // A token of the result and the strs the cache had for it (borrowed).
     struct Piece {
         const morvexa::Token* token;
@@ -334,15 +428,14 @@ PYBIND11_MODULE(_morvexa, m) {
     static py::exception<morvexa::Error> error(m, "MorvexaError", PyExc_RuntimeError);
     static py::exception<morvexa::ModelError> modelError(m, "ModelError", error.ptr());
     static py::exception<morvexa::TextError> textError(m, "TextError", error.ptr());
+    g_error = error.ptr();
+    g_modelError = modelError.ptr();
+    g_textError = textError.ptr();
     py::register_exception_translator([](std::exception_ptr thrown) {
         try {
             if (thrown) std::rethrow_exception(thrown);
-        } catch (const morvexa::ModelError& e) {
-            modelError(e.what());
-        } catch (const morvexa::TextError& e) {
-            textError(e.what());
         } catch (const morvexa::Error& e) {
-            error(e.what());
+            PyErr_SetString(ErrorClass(e), e.what());
         }
     });
 
@@ -353,6 +446,7 @@ PYBIND11_MODULE(_morvexa, m) {
         .def("spans", &PyAnalyzer::Spans, py::arg("text"), py::arg("mode"))
         .def("tokens", &PyAnalyzer::Tokens, py::arg("text"), py::arg("mode"))
         .def("text_line", &PyAnalyzer::TextLine, py::arg("text"), py::arg("mode"), py::arg("tags"))
+        .def("line_methods", &PyAnalyzer::LineMethods)
         .def("keywords", &PyAnalyzer::Keywords, py::arg("text"), py::arg("method"))
         .def("add_word", &PyAnalyzer::AddWord, py::arg("word"), py::arg("tag"))
         .def("del_word", &PyAnalyzer::DeleteWord, py::arg("word"))
