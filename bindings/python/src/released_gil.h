@@ -2,13 +2,17 @@
 //
 // Threads that analyse with one analyser each hold the GIL only for a short
 // stretch per call (taking the result back, the caller's loop, the next
-// call's arguments: about a microsecond). A thread whose analysis ends
-// inside another's stretch would sleep on the GIL, and a sleeping thread is
-// woken tens of microseconds later on a virtual machine, longer than the
-// stretch itself. So before taking the GIL back, a thread waits without
-// sleeping while another thread is in such a stretch, for at most
-// kLongestWait; a stretch that lasts longer (Python code of the caller's
-// own) is waited for as Python waits, asleep.
+// call's arguments: about a microsecond). A thread that asks for the GIL
+// while another holds it sleeps in the kernel, and so does the wake-up of
+// it: on a virtual machine each such system call costs microseconds, and
+// the analysis after it runs slower still (a system call there empties the
+// TLB: measured about 4 microseconds more for the next line's analysis). So
+// the threads of our calls take the GIL in turn among themselves first: a
+// thread claims a mark before it asks Python for the GIL and clears it once
+// it has released the GIL again, and a thread that finds the mark taken
+// waits without sleeping, for at most kLongestWait from the claim. A stretch
+// that lasts longer (Python code of the caller's own) is waited for as
+// Python waits, asleep.
 #ifndef MORVEXA_BINDINGS_RELEASED_GIL_H
 #define MORVEXA_BINDINGS_RELEASED_GIL_H
 
@@ -24,19 +28,25 @@ class ReleasedGil {
 public:
     ReleasedGil() {
         state_ = PyEval_SaveThread();
-        // Only now: a thread waiting for the stretch's end finds the GIL free.
-        stretchStart_.store(0, std::memory_order_relaxed);
+        // Only now: a thread waiting for the mark finds the GIL free.
+        std::int64_t mine = markOfThisThread_;
+        if (mine != 0) mark_.compare_exchange_strong(mine, 0, std::memory_order_relaxed);
+        markOfThisThread_ = 0;
     }
     ~ReleasedGil() {
-        WaitForStretch();
+        const bool claimed = ClaimMark();
         PyEval_RestoreThread(state_);
-        stretchStart_.store(Now(), std::memory_order_relaxed);
+        if (!claimed) {
+            // The holder's stretch ran long: mark ours from now.
+            markOfThisThread_ = Now();
+            mark_.store(markOfThisThread_, std::memory_order_relaxed);
+        }
     }
     ReleasedGil(const ReleasedGil&) = delete;
     ReleasedGil& operator=(const ReleasedGil&) = delete;
 
 private:
-    static constexpr std::int64_t kLongestWait = 5000;  // nanoseconds from the stretch's start
+    static constexpr std::int64_t kLongestWait = 5000;  // nanoseconds from the holder's claim
 
     static std::int64_t Now() {
         return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -44,19 +54,31 @@ private:
             .count();
     }
 
-    static void WaitForStretch() {
+    // Waits while another thread holds the mark; true when this thread
+    // claimed it, false when the holder's stretch outlasted kLongestWait.
+    static bool ClaimMark() {
         for (;;) {
-            const std::int64_t start = stretchStart_.load(std::memory_order_relaxed);
-            if (start == 0 || Now() - start > kLongestWait) return;
+            std::int64_t held = mark_.load(std::memory_order_relaxed);
+            const std::int64_t now = Now();
+            if (held == 0) {
+                if (mark_.compare_exchange_weak(held, now, std::memory_order_relaxed)) {
+                    markOfThisThread_ = now;
+                    return true;
+                }
+                continue;
+            }
+            if (now - held > kLongestWait) return false;
 #if defined(__x86_64__) || defined(__i386__)
             __builtin_ia32_pause();
 #endif
         }
     }
 
-    // When the thread that last took the GIL back from an analysis did so;
-    // 0 once it released the GIL again.
-    alignas(64) static inline std::atomic<std::int64_t> stretchStart_{0};  // a cache line of its own
+    // When the thread holding the GIL (or about to take it) after an
+    // analysis claimed it; 0 when no such thread holds it.
+    alignas(64) static inline std::atomic<std::int64_t> mark_{0};  // a cache line of its own
+    // This thread's claim, cleared when it releases the GIL.
+    static inline thread_local std::int64_t markOfThisThread_ = 0;
     PyThreadState* state_;
 };
 
