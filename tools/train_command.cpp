@@ -2,6 +2,7 @@
 #include <chrono>
 #include <iomanip>
 #include <ostream>
+#include <set>
 #include <sstream>
 
 #include "tools/command_line.h"
@@ -79,6 +80,11 @@ const char* const kTrainHelp =
     "group's corpus occurrences (or, with --supplement-classes-by-word-types, of\n"
     "its corpus words); --supplement-classes-abbreviations also gives\n"
     "'abbr. for ...' words their group's tag.\n"
+    "--supplement-classes-words N makes DICT's words a further second list after\n"
+    "LIST2: the words of LIST it has count as confirmed, and the words no list has\n"
+    "join with list frequency N (0: none join); --supplement-classes-word-groups\n"
+    "takes only the words of the groups G (none: a common word; person, place,\n"
+    "organisation, other-name, verb, abbreviation).\n"
     "--traditional writes the Traditional -> Simplified folding table (t2s.fold)\n"
     "from TABLE (OpenCC's TSCharacters.txt): one-to-one character mappings whose\n"
     "Traditional character the corpus never writes.\n"
@@ -118,6 +124,8 @@ const std::vector<OptionRow> kTrainOptions = {
     {"supplement-classes-weighted", 0, OptionValue::kNone},
     {"supplement-classes-abbreviations", 0, OptionValue::kNone},
     {"supplement-classes-by-word-types", 0, OptionValue::kNone},
+    {"supplement-classes-words", 0, OptionValue::kRequired},
+    {"supplement-classes-word-groups", 0, OptionValue::kRequired},
     {"traditional", 0, OptionValue::kRequired},
     {"tag-unseen-characters", 0, OptionValue::kNone},
     {"verbose", 'v', OptionValue::kNone},
@@ -250,6 +258,24 @@ int RunTrainCommand(const std::vector<std::string>& args, CommandContext& contex
     if (parsed.Has("supplement-classes") && supplementList.empty()) {
         return UsageError(context, "train", "--supplement-classes needs --supplement");
     }
+    long dictionaryWordFrequency = -1;  // the dictionary's words join the lists from 0 up
+    if (parsed.Has("supplement-classes-words") &&
+        !ParseInt(parsed.Get("supplement-classes-words"), 0, 1000000000, &dictionaryWordFrequency)) {
+        return UsageError(context, "train", "--supplement-classes-words wants a count of at least 0");
+    }
+    if (dictionaryWordFrequency >= 0 && !parsed.Has("supplement-classes")) {
+        return UsageError(context, "train", "--supplement-classes-words needs --supplement-classes");
+    }
+    std::set<DictionaryGroup> dictionaryWordGroups;
+    if (parsed.Has("supplement-classes-word-groups")) {
+        if (dictionaryWordFrequency < 0) {
+            return UsageError(context, "train", "--supplement-classes-word-groups needs --supplement-classes-words");
+        }
+        if (!ParseGroupNames(parsed.Get("supplement-classes-word-groups"), &dictionaryWordGroups)) {
+            return UsageError(context, "train",
+                              "--supplement-classes-word-groups wants names of groups such as person,place");
+        }
+    }
     if (!secondList.empty() && supplementList.empty()) {
         return UsageError(context, "train", "--supplement-second needs --supplement");
     }
@@ -289,6 +315,10 @@ int RunTrainCommand(const std::vector<std::string>& args, CommandContext& contex
     if (!classes.empty() && !ReadDictionaryEntries(classes, &options.dictionaryEntries)) {
         context.err << "morvexa train: cannot read the dictionary " << classes << "\n";
         return 1;
+    }
+    if (dictionaryWordFrequency >= 0) {
+        MergeSecondList(DictionaryWords(options.dictionaryEntries, dictionaryWordGroups), dictionaryWordFrequency,
+                        &options.supplementList);
     }
     options.classRules.use =
         parsed.Has("supplement-classes-weighted") ? ClassUse::kWeighted : ClassUse::kReplace;

@@ -167,9 +167,39 @@ const char* GroupName(DictionaryGroup group) {
     return "none";
 }
 
+bool ParseGroupNames(const std::string& text, std::set<DictionaryGroup>* groups) {
+    const DictionaryGroup all[] = {DictionaryGroup::kNone,      DictionaryGroup::kPerson,    DictionaryGroup::kPlace,
+                                   DictionaryGroup::kOrganisation, DictionaryGroup::kOtherName,
+                                   DictionaryGroup::kVerb,      DictionaryGroup::kAbbreviation};
+    size_t begin = 0;
+    while (true) {
+        const size_t end = std::min(text.find(',', begin), text.size());
+        std::string name = text.substr(begin, end - begin);
+        std::replace(name.begin(), name.end(), '-', ' ');
+        const auto group = std::find_if(std::begin(all), std::end(all),
+                                        [&](DictionaryGroup g) { return name == GroupName(g); });
+        if (group == std::end(all)) return false;
+        groups->insert(*group);
+        if (end == text.size()) return true;
+        begin = end + 1;
+    }
+}
+
 DictionaryGroup GroupOfWord(const DictionaryEntries& entries, const std::string& word) {
     const auto found = entries.find(word);
     return found == entries.end() ? DictionaryGroup::kNone : GroupOfEntries(entries, found->second, true);
+}
+
+std::vector<ListWord> DictionaryWords(const DictionaryEntries& entries, const std::set<DictionaryGroup>& groups) {
+    std::vector<ListWord> words;
+    for (const auto& e : entries) {
+        if (!groups.empty() && groups.count(GroupOfEntries(entries, e.second, true)) == 0) continue;
+        ListWord w;
+        w.text = e.first;
+        w.frequency = 1;
+        words.push_back(w);
+    }
+    return words;
 }
 
 std::map<DictionaryGroup, GroupClass> LearnGroupClasses(const std::vector<const CorpusParagraph*>& paragraphs,

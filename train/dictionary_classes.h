@@ -7,6 +7,7 @@
 #define MORVEXA_TRAIN_DICTIONARY_CLASSES_H
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,11 +45,20 @@ enum class DictionaryGroup {
 // "person", "place", ... (for reports).
 const char* GroupName(DictionaryGroup group);
 
+// Reads comma-separated group names (GroupName, a space written '-':
+// "person,place,other-name"); false on an empty or unknown name.
+bool ParseGroupNames(const std::string& text, std::set<DictionaryGroup>* groups);
+
 // The group of `word` (GBK): a proper name when every entry has a
 // capitalised syllable, read from the glosses of its first entry; a gloss
 // "see X[...]" stands for the entries of X (one step). kNone when the
 // dictionary lacks the word.
 DictionaryGroup GroupOfWord(const DictionaryEntries& entries, const std::string& word);
+
+// The dictionary's words as a word list without frequencies (for
+// MergeSecondList): every word when `groups` is empty, else those whose
+// group (GroupOfWord) is one of `groups`. Sorted by text.
+std::vector<ListWord> DictionaryWords(const DictionaryEntries& entries, const std::set<DictionaryGroup>& groups);
 
 // How the dictionary's group meets the tags guessed from the corpus.
 enum class ClassUse {

@@ -127,6 +127,7 @@ void MergeSecondList(const std::vector<ListWord>& second, int64_t floorFrequency
             if (!known.secondListOnly) known.confirmed = true;
             continue;
         }
+        if (floorFrequency <= 0) continue;
         index.emplace(w.text, list->size());
         ListWord added;
         added.text = w.text;
