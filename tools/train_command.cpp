@@ -80,11 +80,11 @@ const char* const kTrainHelp =
     "group's corpus occurrences (or, with --supplement-classes-by-word-types, of\n"
     "its corpus words); --supplement-classes-abbreviations also gives\n"
     "'abbr. for ...' words their group's tag.\n"
-    "--supplement-classes-words N makes DICT's words a further second list after\n"
-    "LIST2: the words of LIST it has count as confirmed, and the words no list has\n"
-    "join with list frequency N (0: none join); --supplement-classes-word-groups\n"
-    "takes only the words of the groups G (none: a common word; person, place,\n"
-    "organisation, other-name, verb, abbreviation).\n"
+    "--supplement-classes-words N adds DICT's words that no list has, with list\n"
+    "frequency N, as second-list words; --supplement-classes-confirm counts the\n"
+    "words of LIST that DICT has as confirmed; --supplement-classes-word-groups\n"
+    "takes for both only the words of the groups G (none: a common word; person,\n"
+    "place, organisation, other-name, verb, abbreviation).\n"
     "--traditional writes the Traditional -> Simplified folding table (t2s.fold)\n"
     "from TABLE (OpenCC's TSCharacters.txt): one-to-one character mappings whose\n"
     "Traditional character the corpus never writes.\n"
@@ -125,6 +125,7 @@ const std::vector<OptionRow> kTrainOptions = {
     {"supplement-classes-abbreviations", 0, OptionValue::kNone},
     {"supplement-classes-by-word-types", 0, OptionValue::kNone},
     {"supplement-classes-words", 0, OptionValue::kRequired},
+    {"supplement-classes-confirm", 0, OptionValue::kNone},
     {"supplement-classes-word-groups", 0, OptionValue::kRequired},
     {"traditional", 0, OptionValue::kRequired},
     {"tag-unseen-characters", 0, OptionValue::kNone},
@@ -258,18 +259,20 @@ int RunTrainCommand(const std::vector<std::string>& args, CommandContext& contex
     if (parsed.Has("supplement-classes") && supplementList.empty()) {
         return UsageError(context, "train", "--supplement-classes needs --supplement");
     }
-    long dictionaryWordFrequency = -1;  // the dictionary's words join the lists from 0 up
+    long dictionaryWordFrequency = 0;  // DICT's words join the lists from 1 up
     if (parsed.Has("supplement-classes-words") &&
-        !ParseInt(parsed.Get("supplement-classes-words"), 0, 1000000000, &dictionaryWordFrequency)) {
-        return UsageError(context, "train", "--supplement-classes-words wants a count of at least 0");
+        !ParseInt(parsed.Get("supplement-classes-words"), 1, 1000000000, &dictionaryWordFrequency)) {
+        return UsageError(context, "train", "--supplement-classes-words wants a count of at least 1");
     }
-    if (dictionaryWordFrequency >= 0 && !parsed.Has("supplement-classes")) {
-        return UsageError(context, "train", "--supplement-classes-words needs --supplement-classes");
+    const bool dictionaryConfirms = parsed.Has("supplement-classes-confirm");
+    if ((dictionaryWordFrequency > 0 || dictionaryConfirms) && !parsed.Has("supplement-classes")) {
+        return UsageError(context, "train", "--supplement-classes-words and -confirm need --supplement-classes");
     }
     std::set<DictionaryGroup> dictionaryWordGroups;
     if (parsed.Has("supplement-classes-word-groups")) {
-        if (dictionaryWordFrequency < 0) {
-            return UsageError(context, "train", "--supplement-classes-word-groups needs --supplement-classes-words");
+        if (dictionaryWordFrequency == 0 && !dictionaryConfirms) {
+            return UsageError(context, "train",
+                              "--supplement-classes-word-groups needs --supplement-classes-words or -confirm");
         }
         if (!ParseGroupNames(parsed.Get("supplement-classes-word-groups"), &dictionaryWordGroups)) {
             return UsageError(context, "train",
@@ -316,9 +319,9 @@ int RunTrainCommand(const std::vector<std::string>& args, CommandContext& contex
         context.err << "morvexa train: cannot read the dictionary " << classes << "\n";
         return 1;
     }
-    if (dictionaryWordFrequency >= 0) {
+    if (dictionaryWordFrequency > 0 || dictionaryConfirms) {
         MergeSecondList(DictionaryWords(options.dictionaryEntries, dictionaryWordGroups), dictionaryWordFrequency,
-                        &options.supplementList);
+                        &options.supplementList, dictionaryConfirms);
     }
     options.classRules.use =
         parsed.Has("supplement-classes-weighted") ? ClassUse::kWeighted : ClassUse::kReplace;

@@ -117,14 +117,15 @@ bool ReadListWords(const std::string& path, std::vector<ListWord>* words) {
     return true;
 }
 
-void MergeSecondList(const std::vector<ListWord>& second, int64_t floorFrequency, std::vector<ListWord>* list) {
+void MergeSecondList(const std::vector<ListWord>& second, int64_t floorFrequency, std::vector<ListWord>* list,
+                     bool confirms) {
     std::unordered_map<std::string, size_t> index;
     for (size_t i = 0; i < list->size(); ++i) index.emplace((*list)[i].text, i);
     for (const ListWord& w : second) {
         const auto found = index.find(w.text);
         if (found != index.end()) {
             ListWord& known = (*list)[found->second];
-            if (!known.secondListOnly) known.confirmed = true;
+            if (confirms && !known.secondListOnly) known.confirmed = true;
             continue;
         }
         if (floorFrequency <= 0) continue;

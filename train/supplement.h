@@ -155,11 +155,12 @@ bool ReadListWords(const std::string& path, std::vector<ListWord>* words);
 
 // Adds to `list` the words of `second` (a word list without frequencies)
 // that `list` lacks, each with list frequency `floorFrequency` and marked
-// secondListOnly; marks the words of `list` that `second` has as confirmed
-// (only those of the frequency list: a word that only an earlier second list
-// gave stays unconfirmed). With floor 0 it only confirms and adds no word.
-// Called once per further list (sc.dict, then CC-CEDICT's words).
-void MergeSecondList(const std::vector<ListWord>& second, int64_t floorFrequency, std::vector<ListWord>* list);
+// secondListOnly (floor 0: adds none); when `confirms`, marks the words of
+// `list` that `second` has as confirmed (only those of the frequency list: a
+// word that only an earlier second list gave stays unconfirmed). Called once
+// per further list (sc.dict, then CC-CEDICT's words).
+void MergeSecondList(const std::vector<ListWord>& second, int64_t floorFrequency, std::vector<ListWord>* list,
+                     bool confirms = true);
 
 // The list words that enter a model trained on `paragraphs` whose corpus
 // vocabulary is `vocabulary`: Chinese words of the allowed length and list

@@ -2,6 +2,8 @@
 // entries and a tiny invented corpus (written in UTF-8 here, converted to GBK).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,47 @@ TEST(DictionaryClassesTest, GroupsWordsByReadingAndGlosses) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);
         EXPECT_EQ(GroupName(GroupOfWord(entries, Gbk(c.word))), std::string(GroupName(c.group)));
+    }
+}
+
+// The dictionary's words as a further word list, all of them or those of
+// some groups named on the command line.
+TEST(DictionaryClassesTest, ListsTheWordsOfTheGroupsAsked) {
+    const DictionaryEntries entries = Dictionary({
+        {"戊己", "Wu4 ji3", {"surname Wuji"}},
+        {"庚辛县", "Geng1 xin1 Xian4", {"Gengxin, a county in Hebei"}},
+        {"庚辛", "Geng1 xin1", {"see 庚辛縣|庚辛县[Geng1 xin1 Xian4]"}},
+        {"辰巳", "chen2 si4", {"to sing aloud"}},
+        {"风雨", "feng1 yu3", {"wind and rain"}},
+    });
+    const struct {
+        const char* groups;  // nullptr: every word
+        std::vector<std::string> words;
+    } cases[] = {
+        {nullptr, {"戊己", "庚辛县", "庚辛", "辰巳", "风雨"}},
+        {"place", {"庚辛", "庚辛县"}},
+        {"none,verb", {"风雨", "辰巳"}},
+        {"person,other-name", {"戊己"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.groups == nullptr ? "all" : c.groups);
+        std::set<DictionaryGroup> groups;
+        if (c.groups != nullptr) {
+            ASSERT_TRUE(ParseGroupNames(c.groups, &groups));
+        }
+        std::vector<std::string> words;
+        for (const ListWord& w : DictionaryWords(entries, groups)) {
+            EXPECT_FALSE(w.secondListOnly || w.confirmed);
+            words.push_back(w.text);
+        }
+        std::vector<std::string> expected;
+        for (const std::string& w : c.words) expected.push_back(Gbk(w));
+        std::sort(expected.begin(), expected.end());  // the order of the dictionary's GBK keys
+        EXPECT_EQ(words, expected);
+    }
+    for (const char* bad : {"", "persons", "person,", ",place"}) {
+        std::set<DictionaryGroup> groups;
+        EXPECT_FALSE(ParseGroupNames(bad, &groups)) << bad;
     }
 }
 

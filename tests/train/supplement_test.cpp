@@ -331,6 +331,44 @@ TEST(SupplementTest, SecondListWordsEnterAtTheFloorWithoutMovingTheScale) {
     EXPECT_EQ(chosen[1].count, 3);
 }
 
+// A further list after the second (CC-CEDICT's words after sc.dict):
+// whether it confirms words of the frequency list and adds the words no list
+// has, as asked; a word only the earlier second list gave stays as it was.
+TEST(SupplementTest, AFurtherListConfirmsOrAddsAsAsked) {
+    const std::vector<ListWord> second = {{Gbk("微信"), 1}, {Gbk("区块链"), 1}};
+    const std::vector<ListWord> further = {{Gbk("合同"), 1}, {Gbk("区块链"), 1}, {Gbk("云计算"), 1}};
+    const struct {
+        int64_t floor;
+        bool confirms;
+        bool contractConfirmed;  // 合同: only the further list confirms it
+        int64_t cloudFrequency;  // 云计算: 0 when it is not added
+    } cases[] = {
+        {0, true, true, 0},
+        {3, false, false, 3},
+        {3, true, true, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("floor " + std::to_string(c.floor) + (c.confirms ? ", confirms" : ""));
+        std::vector<ListWord> list = {{Gbk("合同"), 100}, {Gbk("微信"), 300}};
+        MergeSecondList(second, 10, &list);
+        MergeSecondList(further, c.floor, &list, c.confirms);
+        ASSERT_EQ(list.size(), c.cloudFrequency > 0 ? 4u : 3u);
+        EXPECT_EQ(list[0].confirmed, c.contractConfirmed);
+        EXPECT_EQ(list[0].frequency, 100);
+        EXPECT_TRUE(list[1].confirmed);  // 微信, by the second list
+        EXPECT_EQ(list[2].text, Gbk("区块链"));
+        EXPECT_TRUE(list[2].secondListOnly);
+        EXPECT_FALSE(list[2].confirmed);
+        EXPECT_EQ(list[2].frequency, 10);
+        if (c.cloudFrequency > 0) {
+            EXPECT_EQ(list[3].text, Gbk("云计算"));
+            EXPECT_TRUE(list[3].secondListOnly);
+            EXPECT_FALSE(list[3].confirmed);
+            EXPECT_EQ(list[3].frequency, c.cloudFrequency);
+        }
+    }
+}
+
 // The rules that concern second-list words: each case names a word, the
 // floor frequency, the rules, and whether the word enters.
 TEST(SupplementTest, SecondListWordsPassTheSameRulesWithTheirOwnExceptions) {
