@@ -15,8 +15,8 @@
 #include <cstddef>
 #include <iterator>
 #include <limits>
-#include <new>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,9 +33,9 @@
 
 namespace py = pybind11;
 using morvexa_python::ReleasedGil;
-using morvexa_python::TextAndMode;
 using morvexa_python::StrCache;
 using morvexa_python::StrData;
+using morvexa_python::TextAndMode;
 
 namespace {
 
