@@ -328,6 +328,53 @@ class ThreadTest(unittest.TestCase):
             self.assertEqual(result, expected)
 
 
+class LongTextTest(unittest.TestCase):
+    """Long texts are analysed in pieces cut at line breaks, on threads in
+    parallel mode: the results must be those of one call on the whole."""
+
+    LINES = [SENTENCE, "  " + NEWS, "", "第三行\r", "\r", "1,234 千瓦  ", "“引号开头”的一行", "　全角空格开头",
+             "王小明说：你好", "\t"]
+
+    def setUp(self):
+        self.saved_piece = morvexa.PIECE_CHARS
+        self.addCleanup(setattr, morvexa, "PIECE_CHARS", self.saved_piece)
+        self.addCleanup(morvexa.disable_parallel)
+
+    def results(self, text):
+        return (morvexa.lcut(text), morvexa.lcut_for_search(text), list(morvexa.tokenize(text)),
+                list(morvexa.tokenize(text, mode="search")), morvexa.tag(text))
+
+    def test_pieces_and_threads_give_the_results_of_one_call(self):
+        text = "\n".join(self.LINES * 12)
+        whole = morvexa.Analyzer()
+        expected = (whole.lcut(text), whole.lcut(text, "search"), whole.tokenize(text),
+                    whole.tokenize(text, "search"), whole.tag(text))
+        morvexa.PIECE_CHARS = 40  # a cut near every line, next to each kind of line start
+        pieces = morvexa._pieces(text, 1)
+        self.assertGreater(len(pieces), 20)
+        self.assertEqual("".join(piece for _, piece in pieces), text)
+        for offset, piece in pieces:
+            self.assertEqual(text[offset:offset + len(piece)], piece)
+        for threads in (None, 1, 2, 3):
+            with self.subTest(threads=threads):
+                if threads is None:
+                    morvexa.disable_parallel()
+                else:
+                    morvexa.enable_parallel(threads)
+                self.assertEqual(self.results(text), expected)
+
+    def test_parallel_mode_sees_user_words_and_checks_its_argument(self):
+        morvexa.PIECE_CHARS = 40
+        morvexa.enable_parallel(2)
+        text = "\n".join(["我们今天吃蓝莓果酱配面包"] * 40)
+        morvexa.add_word("蓝莓果酱", tag="nz")
+        self.addCleanup(morvexa.del_word, "蓝莓果酱")
+        self.assertEqual(morvexa.lcut(text).count("蓝莓果酱"), 40)
+        self.assertRaises(ValueError, morvexa.enable_parallel, 0)
+        self.assertRaises(TypeError, morvexa.enable_parallel, "2")
+        self.assertRaises(ValueError, lambda: list(morvexa.tokenize(text, mode="all")))
+
+
 class CommandLineTest(unittest.TestCase):
     def run_module(self, args, stdin):
         return subprocess.run([sys.executable, "-m", "morvexa"] + args, input=stdin.encode("utf-8"),

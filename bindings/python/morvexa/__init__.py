@@ -13,6 +13,8 @@ directory: every Analyzer of that model sees them.
 """
 
 import collections
+import concurrent.futures
+import itertools
 import os
 import tempfile
 import threading
@@ -23,7 +25,7 @@ from ._morvexa import ModelError, MorvexaError, TextError
 __all__ = [
     "Analyzer", "Token", "Keyword", "MorvexaError", "ModelError", "TextError", "TAGSETS",
     "DEFAULT_MODEL", "cut", "lcut", "cut_for_search", "lcut_for_search", "tokenize", "tag",
-    "load_userdict", "add_word", "del_word", "keywords",
+    "load_userdict", "add_word", "del_word", "keywords", "enable_parallel", "disable_parallel",
 ]
 
 # The shipped model, carried in the package.
@@ -173,33 +175,151 @@ def default_analyzer():
         return _default
 
 
+# -- long texts, and jieba's parallel mode with threads --------------------
+
+_parallel = None
+_parallel_lock = threading.Lock()
+# The Analyzers of the threads (besides the default one), kept from one
+# enable_parallel to the next: they are made, and warm up, only once.
+_parallel_analyzers = []
+
+
+def _line_parts(text, count):
+    """`text` in at most `count` pieces of about equal length, (offset, piece)
+    each, cut only after a line break followed by a letter, digit or
+    ideograph: a cut never falls in a run of white space (one token) or
+    anywhere else the engine could join across."""
+    parts, start = [], 0
+    for i in range(1, count):
+        cut = start
+        at = max(start, len(text) * i // count)
+        while True:
+            at = text.find("\n", at)
+            if at < 0 or at + 1 >= len(text):
+                break
+            if text[at + 1].isalnum():
+                cut = at + 1
+                break
+            at += 1
+        if cut > start:
+            parts.append((start, text[start:cut]))
+            start = cut
+    parts.append((start, text[start:]))
+    return parts
+
+
+# The module-level functions analyse a str of twice this many characters
+# or more in pieces of about this size (cut where _line_parts may cut): one
+# call on a text of 870,000 characters ran at half the speed of calls on its
+# pieces (its tokens take fresh memory on every call: 14,000 page faults).
+# In parallel mode the pieces are shared out among the threads.
+PIECE_CHARS = 1 << 15
+
+
+def _pieces(text, threads):
+    """_line_parts of `text`: about PIECE_CHARS characters each, at least one per thread."""
+    return _line_parts(text, max(threads, -(-len(text) // PIECE_CHARS)))
+
+
+def _analyse_pieces(analyzer, method, pieces, args):
+    """Analyzer.`method` of each (offset, piece), joined; spans shifted by
+    the piece's offset."""
+    analyse = getattr(analyzer, method)
+    joined = []
+    for offset, piece in pieces:
+        result = analyse(piece, *args)
+        if method == "tokenize" and offset:
+            result = [(word, start + offset, end + offset) for word, start, end in result]
+        joined += result
+    return joined
+
+
+class _Parallel:
+    """Analyzers of the default model, one per thread of a pool. A pool
+    that is replaced is not shut down: calls still running finish on it,
+    and its threads end once it is collected."""
+
+    def __init__(self, count):
+        while len(_parallel_analyzers) < count - 1:
+            _parallel_analyzers.append(Analyzer())
+        self.analyzers = [default_analyzer()] + _parallel_analyzers[:count - 1]
+        self.pool = concurrent.futures.ThreadPoolExecutor(count, thread_name_prefix="morvexa")
+
+    def run(self, method, text, *args):
+        """Analyzer.`method`(text, *args) of `text` in pieces, each thread
+        taking a run of consecutive pieces: the same result as one Analyzer
+        gives for the whole."""
+        count = len(self.analyzers)
+        pieces = _pieces(text, count)
+        runs = [pieces[k * len(pieces) // count:(k + 1) * len(pieces) // count] for k in range(count)]
+        futures = [self.pool.submit(_analyse_pieces, analyzer, method, run, args)
+                   for analyzer, run in zip(self.analyzers, runs) if run]
+        return list(itertools.chain.from_iterable(future.result() for future in futures))
+
+
+def enable_parallel(processnum=None):
+    """jieba's parallel mode, with threads instead of processes (analysis
+    releases the GIL): from now on cut, lcut, cut_for_search,
+    lcut_for_search, tokenize and tag of this module analyse the pieces of
+    a long str (2 * PIECE_CHARS characters or more; cut at line breaks) on
+    `processnum` threads (default: the number of CPUs), each with an
+    Analyzer of its own, a run of consecutive pieces each. Results are
+    those of one Analyzer."""
+    if processnum is None:
+        processnum = os.cpu_count() or 1
+    if not isinstance(processnum, int) or isinstance(processnum, bool):
+        raise TypeError("processnum must be int or None, not %s" % type(processnum).__name__)
+    if processnum < 1:
+        raise ValueError("processnum must be at least 1")
+    global _parallel
+    with _parallel_lock:
+        _parallel = _Parallel(processnum)
+
+
+def disable_parallel():
+    """Back to analysing every text on the calling thread."""
+    global _parallel
+    with _parallel_lock:
+        _parallel = None
+
+
+def _analyse(method, text, *args):
+    """default_analyzer().`method`(text, *args), a long str in pieces."""
+    if not isinstance(text, str) or len(text) < 2 * PIECE_CHARS:
+        return getattr(default_analyzer(), method)(text, *args)
+    parallel = _parallel
+    if parallel is not None:
+        return parallel.run(method, text, *args)
+    return _analyse_pieces(default_analyzer(), method, _pieces(text, 1), args)
+
+
 def cut(sentence, cut_all=False, HMM=True):
     """The words of `sentence` one by one (cut_all and HMM accepted for
     jieba's sake; cut_all=True is search mode)."""
-    return default_analyzer().cut(sentence, "search" if cut_all else "default")
+    return iter(lcut(sentence, cut_all))
 
 
 def lcut(sentence, cut_all=False, HMM=True):
-    return default_analyzer().lcut(sentence, "search" if cut_all else "default")
+    return _analyse("lcut", sentence, "search" if cut_all else "default")
 
 
 def cut_for_search(sentence, HMM=True):
     """Words and the dictionary parts of long words."""
-    return default_analyzer().cut(sentence, "search")
+    return iter(lcut_for_search(sentence))
 
 
 def lcut_for_search(sentence, HMM=True):
-    return default_analyzer().lcut(sentence, "search")
+    return _analyse("lcut", sentence, "search")
 
 
 def tokenize(unicode_sentence, mode="default", HMM=True):
     """(word, start, end) in characters, white space included."""
-    return iter(default_analyzer().tokenize(unicode_sentence, mode))
+    return iter(_analyse("tokenize", unicode_sentence, mode))
 
 
 def tag(sentence):
     """(word, tag) pairs, as jieba.posseg.lcut gives them."""
-    return default_analyzer().tag(sentence)
+    return _analyse("tag", sentence)
 
 
 def keywords(sentence, topK=20, withWeight=False, allowPOS=None, method="tfidf"):
