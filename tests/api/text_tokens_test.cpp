@@ -63,6 +63,18 @@ CCharset FixtureCharset() {
     return charset;
 }
 
+// A record over `input` (fixture character classes) and the token it gives.
+struct RecordCase {
+    WordResult record;
+    const char* expected;
+};
+
+void ExpectRecordTokens(const std::string& input, const std::vector<RecordCase>& cases) {
+    const EngineText text = Convert(input);
+    const CCharset charset = FixtureCharset();
+    for (const RecordCase& c : cases) EXPECT_EQ(RecordToken(input, text, c.record, charset), c.expected);
+}
+
 TEST(TextTokensTest, StandInsAreSplitOutAndSkippedLineBreaksComeBack) {
     // Engine text: 我(0) 😀(2) 们(4) \r(6) \n(7) 三(8) 1(10) ，(11) 好(13) 😀(15)
     const std::string input = "我😀们\r\n三1，好😀";
@@ -127,43 +139,27 @@ TEST(TextTokensTest, RecordsAddedInPiecesGiveTheTokensOfAllAtOnce) {
 }
 
 TEST(TextTokensTest, KindsFollowRecordFieldsAndCharacterClasses) {
-    const std::string input = "三 十分";
-    const EngineText text = Convert(input);
-    const CCharset charset = FixtureCharset();
-    struct Case {
-        WordResult record;
-        const char* expected;
-    };
-    const Case cases[] = {
+    ExpectRecordTokens("三 十分", {
         {Record(0, 2, "m", 7), "三/m/number "},        // a dictionary numeral tagged m
         {Record(0, 2, "d", 7), "三/d/word "},    // the same characters as another word
         {Record(0, 2, "nr", -1, 2), "三/nr/name "},
         {Record(2, 1, "wsp", 31), " /wsp/whitespace "},
         {Record(3, 4, "d", 40), "十分/d/word "},
         {Record(3, 4, "nz"), "十分/nz/unknown "},
-    };
-    for (const Case& c : cases) EXPECT_EQ(RecordToken(input, text, c.record, charset), c.expected);
+    });
 }
 
 // A kind that the first character suggests (white space, punctuation, a
 // number) holds only when the later characters keep it.
 TEST(TextTokensTest, KindsHoldForEveryCharacterOfTheToken) {
     // Engine text: ，(0) 中(2) 三(4) 中(6) ' '(8) 中(9) 三(11) 1(13)
-    const std::string input = "，中三中 中三1";
-    const EngineText text = Convert(input);
-    const CCharset charset = FixtureCharset();
-    struct Case {
-        WordResult record;
-        const char* expected;
-    };
-    const Case cases[] = {
+    ExpectRecordTokens("，中三中 中三1", {
         {Record(0, 2, "w"), "，/w/punctuation "},
         {Record(0, 4, "w"), "，中/w/unknown "},
         {Record(4, 4, "m"), "三中/m/unknown "},
         {Record(8, 3, "x"), " 中/x/unknown "},
         {Record(11, 3, "m"), "三1/m/number "},
-    };
-    for (const Case& c : cases) EXPECT_EQ(RecordToken(input, text, c.record, charset), c.expected);
+    });
 }
 
 TEST(TextTokensTest, RecordsThatDoNotFitTheTextAreRefused) {
