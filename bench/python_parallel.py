@@ -32,12 +32,6 @@ def read_text(path):
         return data.decode("gbk")
 
 
-def timed(call, text):
-    start = time.perf_counter()
-    result = call(text)
-    return time.perf_counter() - start, result
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("file", nargs="?", default=DEFAULT_TEXT)
@@ -47,33 +41,29 @@ def main():
     text = read_text(args.file).replace("\r\n", "\n") * args.copies
 
     one_call = morvexa.Analyzer().lcut
-
-    def pieces(t):
-        morvexa.disable_parallel()
-        return morvexa.lcut(t)
-
-    def parallel(t):
-        morvexa.enable_parallel(2)
-        return morvexa.lcut(t)
-
-    ways = [("one Analyzer.lcut call", one_call), ("lcut, pieces, 1 thread", pieces),
-            ("lcut, enable_parallel(2)", parallel)]
+    # (name, what sets the mode up before the clock starts, the call timed)
+    ways = [("one Analyzer.lcut call", lambda: None, one_call),
+            ("lcut, pieces, 1 thread", morvexa.disable_parallel, morvexa.lcut),
+            ("lcut, enable_parallel(2)", lambda: morvexa.enable_parallel(2), morvexa.lcut)]
     expected = one_call(text)
-    for _, call in ways:
+    for _, prepare, call in ways:
+        prepare()
         if call(text) != expected:
             raise SystemExit("results differ")
-    times = {name: [] for name, _ in ways}
+    times = {name: [] for name, _, _ in ways}
     for _ in range(args.repeat):
-        for name, call in ways:
-            seconds, _ = timed(call, text)
-            times[name].append(seconds)
+        for name, prepare, call in ways:
+            prepare()
+            start = time.perf_counter()
+            call(text)
+            times[name].append(time.perf_counter() - start)
     morvexa.disable_parallel()
     print("%d characters, %d rounds" % (len(text), args.repeat))
-    for name, _ in ways:
+    for name, _, _ in ways:
         best = min(times[name])
         print("  %-26s best %.3f s  %5.2f M chars/s" % (name, best, len(text) / best / 1e6))
     base = times[ways[0][0]]
-    for name, _ in ways[1:]:
+    for name, _, _ in ways[1:]:
         ratios = [b / t for b, t in zip(base, times[name])]
         print("  %s against one call: median %.2fx (%.2f-%.2f)" % (name, statistics.median(ratios), min(ratios),
                                                                   max(ratios)))

@@ -184,26 +184,29 @@ _parallel_lock = threading.Lock()
 _parallel_analyzers = []
 
 
+def _cut_from(text, at):
+    """The first place at or after `at` where a piece of `text` may begin:
+    after a line break followed by a letter, digit or ideograph, so that a
+    cut never falls in a run of white space (one token) or anywhere else the
+    engine could join across. -1 when there is none."""
+    at = text.find("\n", at)
+    while 0 <= at < len(text) - 1:
+        if text[at + 1].isalnum():
+            return at + 1
+        at = text.find("\n", at + 1)
+    return -1
+
+
 def _line_parts(text, count):
-    """`text` in at most `count` pieces of about equal length, (offset, piece)
-    each, cut only after a line break followed by a letter, digit or
-    ideograph: a cut never falls in a run of white space (one token) or
-    anywhere else the engine could join across."""
+    """`text` in at most `count` pieces of about equal length, (offset,
+    piece) each, cut where _cut_from allows."""
     parts, start = [], 0
     for i in range(1, count):
-        cut = start
-        at = max(start, len(text) * i // count)
-        while True:
-            at = text.find("\n", at)
-            if at < 0 or at + 1 >= len(text):
-                break
-            if text[at + 1].isalnum():
-                cut = at + 1
-                break
-            at += 1
-        if cut > start:
-            parts.append((start, text[start:cut]))
-            start = cut
+        cut = _cut_from(text, max(start, len(text) * i // count))
+        if cut < 0:
+            break
+        parts.append((start, text[start:cut]))
+        start = cut
     parts.append((start, text[start:]))
     return parts
 
